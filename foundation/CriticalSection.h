@@ -1,0 +1,40 @@
+#pragma once
+
+#include <mutex>
+
+namespace zevo
+{
+
+// The lock every locking class of the framework uses. Recursive: the owning thread may enter again,
+// and must leave once for every enter. Copies get a lock of their own; nothing is shared.
+class CriticalSection
+{
+public:
+    CriticalSection() = default;
+    CriticalSection(const CriticalSection&) {}
+    CriticalSection& operator=(const CriticalSection&) { return *this; }
+    ~CriticalSection() = default;
+
+    void enter() { mutex.lock(); }
+    // Takes the lock only when it is free or already held by the caller; never waits.
+    bool tryEnter() { return mutex.try_lock(); }
+    void leave() { mutex.unlock(); }
+
+    // Holds a critical section for the lifetime of a scope.
+    class Guard
+    {
+    public:
+        explicit Guard(CriticalSection& section) : section(section) { section.enter(); }
+        ~Guard() { section.leave(); }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        CriticalSection& section;
+    };
+
+private:
+    std::recursive_mutex mutex;
+};
+
+} // namespace zevo
