@@ -1,0 +1,149 @@
+#include "foundation/Logger.h"
+
+#include "foundation/Error.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+namespace zevo
+{
+
+namespace
+{
+
+std::atomic<Logger*> processLogger{nullptr};
+
+double steadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// "hh:mm:ss Mon d yyyy", month names in English whatever the locale.
+std::string localTimeAndDate()
+{
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d %s %d %d", local.tm_hour, local.tm_min, local.tm_sec,
+                  months[local.tm_mon % 12], local.tm_mday, local.tm_year + 1900);
+    return text;
+}
+
+} // namespace
+
+Logger* getLogger()
+{
+    return processLogger.load();
+}
+
+Logger* setLogger(Logger* logger)
+{
+    return processLogger.exchange(logger);
+}
+
+std::string Logger::defaultFolder()
+{
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
+        return state;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/state";
+}
+
+Logger::Logger(int32_t threshold, Options options)
+    : threshold(threshold), clock(options.clock ? std::move(options.clock) : Clock(steadySeconds)),
+      startTime(clock()), pluginName(std::move(options.pluginName))
+{
+    buffer[0] = 0;
+    std::filesystem::path folder = options.folder.empty() ? defaultFolder() : options.folder;
+    if (!options.makerName.empty())
+        folder /= options.makerName;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    path = (folder / (pluginName + ".log")).string();
+    // A file that cannot be created leaves a stream in a failed state, which swallows the lines.
+    file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    logBanner("started");
+}
+
+Logger::~Logger()
+{
+    logBanner("stopped");
+    file.reset();
+    values.clear();
+}
+
+void Logger::logBanner(const char* what)
+{
+    log(2, "---- %s logger %s @ %s --------", pluginName.c_str(), what, localTimeAndDate().c_str());
+}
+
+void Logger::log(int32_t level, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    logLine(level, format, arguments);
+    va_end(arguments);
+}
+
+void Logger::logText(int32_t level, const std::string& text)
+{
+    log(level, "%s", text.c_str());
+}
+
+void Logger::logError(int32_t level, const Error& error)
+{
+    log(level, "!! %s [%s] at %s", error.what(), error.getCode().c_str(), error.getLocation().c_str());
+}
+
+void Logger::logValue(int32_t level, const std::string& key, int32_t value)
+{
+    if (level < threshold.load())
+        return;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        auto [entry, added] = values.try_emplace(key, value);
+        if (!added && entry->second == value)
+            return;
+        entry->second = value;
+    }
+    logText(level, key + " is now " + std::to_string(value));
+}
+
+void Logger::logLine(int32_t level, const char* format, va_list arguments)
+{
+    if (!format || strnlen(format, formatLimit) >= formatLimit || level < threshold.load())
+        return;
+
+    std::lock_guard<std::mutex> hold(mutex);
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+
+    const int64_t elapsed = std::llround((clock() - startTime) * 1000.0);
+    char prefix[96];
+    std::snprintf(prefix, sizeof prefix, "%02lld:%02lld:%02lld:%03lld | ", (long long)(elapsed / 3600000),
+                  (long long)(elapsed / 60000 % 60), (long long)(elapsed / 1000 % 60),
+                  (long long)(elapsed % 1000));
+
+    if (file)
+    {
+        *file << prefix << buffer << '\n';
+        file->flush();
+    }
+    else
+    {
+        // Stand-in for the debugger output.
+        std::fputs(prefix, stderr);
+        std::fputs(buffer, stderr);
+        std::fputs("\n", stderr);
+    }
+}
+
+} // namespace zevo

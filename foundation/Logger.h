@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace zevo
+{
+
+class Error;
+
+// The process's log file. Every line starts with the time since the logger started,
+// "hh:mm:ss:mmm | ", and is flushed at once so the log survives a crash. Any thread may log;
+// lines never interleave.
+//
+// Levels: 1 details, 2 events, 3 errors, 4 the start-up banner. Lines below the threshold are
+// dropped.
+//
+// Formats are always literals: a text from outside (an exception's message, a path, a file's
+// contents) goes through "%s" or logText, never as the format.
+class Logger
+{
+public:
+    // Seconds on a monotonic clock.
+    using Clock = std::function<double()>;
+
+    struct Options
+    {
+        // The maker's folder, created below the user's local application data when missing.
+        std::string makerName;
+        // Names the file ("<pluginName>.log") and appears in the start and stop lines.
+        std::string pluginName;
+        // The user's local application data; empty means defaultFolder().
+        std::string folder;
+        // Empty means a steady clock.
+        Clock clock;
+    };
+
+    static constexpr std::size_t bufferSize = 65536;
+    // Formats of this length or longer are dropped.
+    static constexpr std::size_t formatLimit = 512;
+
+    Logger(int32_t threshold, Options options);
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+    virtual ~Logger();
+
+    void setLevel(int32_t threshold) { this->threshold.store(threshold); }
+    int32_t getLevel() const { return threshold.load(); }
+
+    // One printf-style line. A text longer than the buffer is cut to it.
+    void log(int32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void logText(int32_t level, const std::string& text);
+    // "!! <message> [<code>] at <location>"
+    void logError(int32_t level, const Error& error);
+    // "<key> is now <value>", only when the value differs from the last one logged for the key.
+    void logValue(int32_t level, const std::string& key, int32_t value);
+
+    const std::string& getPath() const { return path; }
+
+    // The user's local application data: $XDG_STATE_HOME, else ~/.local/state.
+    static std::string defaultFolder();
+
+private:
+    void logLine(int32_t level, const char* format, va_list arguments) __attribute__((format(printf, 3, 0)));
+    void logBanner(const char* what);
+
+    std::unique_ptr<std::ofstream> file;
+    std::atomic<int32_t> threshold;
+    Clock clock;
+    double startTime;
+    std::string pluginName;
+    std::string path;
+    std::mutex mutex;
+    std::map<std::string, int32_t> values;
+    char buffer[bufferSize];
+};
+
+// The process logger: null until the process controller installs one and after it removed it.
+// Code that may run outside that time tests for null.
+Logger* getLogger();
+// Installs the process logger (null removes it); answers the one it replaces. The caller keeps
+// ownership.
+Logger* setLogger(Logger* logger);
+
+} // namespace zevo
