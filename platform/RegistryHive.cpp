@@ -1,5 +1,8 @@
 #include "platform/RegistryHive.h"
 
+#include "platform/Folders.h"
+#include "platform/Machine.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +13,6 @@
 #include <set>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,12 +52,6 @@ void reportOnce(const std::string& path, const struct stat* info, const std::str
     report(line);
 }
 
-std::string errorText(int error)
-{
-    const char* text = strerrordesc_np(error);
-    return text != nullptr ? text : "error " + std::to_string(error);
-}
-
 std::string folderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -65,7 +61,7 @@ std::string folderOf(const std::string& path)
 }
 
 // Creates the folder and its missing parents with mode 0700.
-int makeFolders(const std::string& folder)
+int makePrivateFolders(const std::string& folder)
 {
     struct stat info
     {
@@ -76,7 +72,7 @@ int makeFolders(const std::string& folder)
         return errno;
     const std::string parent = folderOf(folder);
     if (parent != folder)
-        if (const int error = makeFolders(parent))
+        if (const int error = makePrivateFolders(parent))
             return error;
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return errno;
@@ -191,21 +187,6 @@ private:
     int error_ = 0;
 };
 
-std::string homeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-        return home;
-    struct passwd entry
-    {
-    };
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr)
-        return found->pw_dir;
-    return "/";
-}
-
 struct Roots
 {
     std::mutex mutex;
@@ -288,7 +269,7 @@ int RegistryHive::change(const std::function<int(RegistryTree&, bool&)>& edit)
 {
     if (!writable_)
         return EACCES;
-    if (const int error = makeFolders(folderOf(path_)))
+    if (const int error = makePrivateFolders(folderOf(path_)))
         return error;
     const FileLock lock(path_ + ".lock");
     if (lock.error() != 0)
@@ -363,10 +344,7 @@ std::string RegistryHive::defaultPath(RegistryRoot root)
     }
     if (const char* path = std::getenv("ZEVO_USER_HIVE"); path != nullptr && path[0] != '\0')
         return path;
-    // The base directory specification ignores relative values.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string base = (config != nullptr && config[0] == '/') ? config : homeFolder() + "/.config";
-    return base + "/zevo/registry.hive";
+    return rootPath(Root::UserConfig) + "/zevo/registry.hive";
 }
 
 std::shared_ptr<RegistryHive> RegistryHive::get(RegistryRoot root)

@@ -7,7 +7,8 @@
 //   with EACCES and the file is never opened for writing.
 //   File: $ZEVO_MACHINE_HIVE, else /etc/zevo/registry.hive.
 // - User: the user's values, created when first written, mode 0600 in a folder of mode 0700.
-//   File: $ZEVO_USER_HIVE, else ${XDG_CONFIG_HOME:-~/.config}/zevo/registry.hive.
+//   File: $ZEVO_USER_HIVE, else the user configuration folder (Folders.h: $XDG_CONFIG_HOME, default
+//   ~/.config) + "/zevo/registry.hive".
 // `setPath` points either elsewhere (tests, the stand-in host).
 //
 // Reads take no lock and read the file anew each time, so another process's change shows at the next
