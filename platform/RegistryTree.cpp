@@ -23,6 +23,16 @@ std::string fold(std::string_view text)
     return folded;
 }
 
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldChar(a[i]) != foldChar(b[i]))
+            return false;
+    return true;
+}
+
 bool isControl(unsigned char c)
 {
     return c < 0x20 || c == 0x7f;
@@ -230,9 +240,8 @@ struct RegistryTree::Key
 
     size_t indexOf(std::string_view valueName) const
     {
-        const std::string folded = fold(valueName);
         for (size_t i = 0; i < values.size(); ++i)
-            if (fold(values[i].name) == folded)
+            if (sameName(values[i].name, valueName))
                 return i;
         return npos;
     }
