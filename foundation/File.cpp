@@ -1,6 +1,7 @@
 #include "foundation/File.h"
 
 #include "foundation/Logger.h"
+#include "foundation/Preferences.h"
 #include "foundation/System.h"
 #include "platform/Dialogs.h"
 
@@ -99,6 +100,28 @@ void setImportFilterMemory(ImportFilterMemory memory)
 {
     std::lock_guard<std::mutex> guard(memoryLock);
     importFilterMemory = std::move(memory);
+}
+
+ImportFilterMemory preferencesFilterMemory(std::function<Preferences*()> userPreferences)
+{
+    const auto subKey = [userPreferences]() -> std::unique_ptr<Preferences>
+    {
+        Preferences* user = userPreferences ? userPreferences() : nullptr;
+        return user ? user->openKey("Preferences", Preferences::openRead | Preferences::openCreate) : nullptr;
+    };
+    return {[subKey](int32_t& index)
+            {
+                const std::unique_ptr<Preferences> key = subKey();
+                if (!key || !key->isOpen())
+                    return false;
+                key->getInt("ImportFilterIndex", index);
+                return true;
+            },
+            [subKey](int32_t index)
+            {
+                if (const std::unique_ptr<Preferences> key = subKey())
+                    key->setInt("ImportFilterIndex", index);
+            }};
 }
 
 File::File(const std::string& path)

@@ -49,6 +49,11 @@ struct ImportFilterMemory
 };
 void setImportFilterMemory(ImportFilterMemory memory);
 
+class Preferences;
+// A memory in the sub-key "Preferences" of the user preferences that userPreferences answers (null:
+// nowhere), value "ImportFilterIndex".
+ImportFilterMemory preferencesFilterMemory(std::function<Preferences*()> userPreferences);
+
 // A file: a folder, a name and, while open, a binary stream. Copies share the open stream: closing
 // through any copy closes it for all of them, and the stream is freed with the last copy that holds
 // it, so no copy ever reads freed memory. Destroying a copy does not close the stream for the others.

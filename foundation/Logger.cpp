@@ -1,6 +1,9 @@
 #include "foundation/Logger.h"
 
 #include "foundation/Error.h"
+#include "platform/Calendar.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
 
 #include <chrono>
 #include <cmath>
@@ -20,22 +23,14 @@ std::atomic<Logger*> processLogger{nullptr};
 
 double steadySeconds()
 {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return platform::timeSource().seconds();
 }
 
 // "hh:mm:ss Mon d yyyy", month names in English whatever the locale.
 std::string localTimeAndDate()
 {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d %s %d %d", local.tm_hour, local.tm_min, local.tm_sec,
-                  months[local.tm_mon % 12], local.tm_mday, local.tm_year + 1900);
-    return text;
+    const std::tm local = platform::toLocalTime(platform::calendarSeconds());
+    return platform::timeOfDayText(local) + " " + platform::dateText(local);
 }
 
 } // namespace
@@ -52,10 +47,7 @@ Logger* setLogger(Logger* logger)
 
 std::string Logger::defaultFolder()
 {
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
-        return state;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.local/state";
+    return platform::rootPath(platform::Root::LocalAppData);
 }
 
 Logger::Logger(int32_t threshold, Options options)

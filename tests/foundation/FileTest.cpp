@@ -1,6 +1,8 @@
 #include "foundation/File.h"
+#include "foundation/Preferences.h"
 #include "foundation/System.h"
 #include "platform/Dialogs.h"
+#include "platform/RegistryHive.h"
 #include "tests/foundation/LogCapture.h"
 #include "tests/foundation/TestFolder.h"
 #include "tests/platform/ForeignLocale.h"
@@ -114,9 +116,12 @@ TEST(File, MakeUniqueFindsTheFirstFreeNameForEveryPattern)
         const char* result;
     };
     const Case cases[] = {
-        {"x.xml", "Preset #", "Preset 3.xml"}, {"x.xml", "v1.#", "v1.2.xml"}, // the number sits where the
-                                                                              // extension would go
-        {"x.xml", "take #.bak", "take 2.xml"}, {"x.xml", "no mark", "2.xml"}, {"x.xml", "#", "2.xml"},
+        {"x.xml", "Preset #", "Preset 3.xml"},
+        {"x.xml", "v1.#", "v1.2.xml"}, // the number sits where the
+                                       // extension would go
+        {"x.xml", "take #.bak", "take 2.xml"},
+        {"x.xml", "no mark", "2.xml"},
+        {"x.xml", "#", "2.xml"},
         {"x.wav", "Preset #", "Preset 1.wav"},
     };
     for (const Case& c : cases)
@@ -383,4 +388,30 @@ TEST_F(FileDialogTest, SaveOverAnExistingFileAsksFirst)
     DialogService::instance().script(chose(folder.str() + "/taken.xml", 1));
     EXPECT_EQ(file.saveDialog("", "Export", filters, file, 0, nullptr), 0); // no question without flag 2
     EXPECT_EQ(DialogService::instance().requests().size(), 5u);
+}
+
+TEST_F(FileDialogTest, TheUserPreferencesRememberTheOpenFilter)
+{
+    zevo::test::TestFolder folder;
+    RegistryHive::setPath(RegistryRoot::User, folder.str() + "/user.hive");
+    zevo::Preferences user(RegistryRoot::User, "Software\\Kelto\\Vantrel Limiter",
+                           zevo::Preferences::openCreate);
+    zevo::setImportFilterMemory(zevo::preferencesFilterMemory([&] { return &user; }));
+
+    File file;
+    DialogService::instance().script(chose("/presets/a.bank", 2));
+    EXPECT_EQ(file.openDialog("", "Import", filters, file, nullptr), 1);
+    EXPECT_EQ(file.openDialog("", "Import", filters, file, nullptr), -1);
+    const auto requests = DialogService::instance().requests();
+    EXPECT_EQ(requests.at(0).filterIndex, 1);
+    EXPECT_EQ(requests.at(1).filterIndex, 2);
+    int32_t stored = -1;
+    EXPECT_TRUE(
+        user.openKey("Preferences", zevo::Preferences::openRead)->getInt("ImportFilterIndex", stored));
+    EXPECT_EQ(stored, 1);
+
+    zevo::setImportFilterMemory(zevo::preferencesFilterMemory([] { return nullptr; }));
+    EXPECT_EQ(file.openDialog("", "Import", filters, file, nullptr), -1);
+    EXPECT_EQ(DialogService::instance().requests().at(2).filterIndex, 1);
+    RegistryHive::setPath(RegistryRoot::User, "");
 }
