@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 namespace zevo::platform
@@ -13,22 +14,21 @@ namespace
 constexpr std::array<std::string_view, 12> monthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-std::atomic<bool> calendarFixed{false};
-std::atomic<int64_t> fixedSeconds{0};
+// One word, so a reader never sees half of a change.
+constexpr int64_t notFixed = INT64_MIN;
+std::atomic<int64_t> fixedSeconds{notFixed};
 
 } // namespace
 
 int64_t calendarSeconds()
 {
-    if (calendarFixed.load())
-        return fixedSeconds.load();
-    return static_cast<int64_t>(std::time(nullptr));
+    const int64_t fixed = fixedSeconds.load();
+    return fixed != notFixed ? fixed : static_cast<int64_t>(std::time(nullptr));
 }
 
 void setCalendarSeconds(std::optional<int64_t> fixed)
 {
-    fixedSeconds.store(fixed.value_or(0));
-    calendarFixed.store(fixed.has_value());
+    fixedSeconds.store(fixed.value_or(notFixed));
 }
 
 std::tm toLocalTime(int64_t seconds)
