@@ -5,13 +5,9 @@
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 
 namespace zevo
 {
@@ -21,7 +17,7 @@ namespace
 
 std::atomic<Logger*> processLogger{nullptr};
 
-double steadySeconds()
+double processSeconds()
 {
     return platform::timeSource().seconds();
 }
@@ -51,18 +47,23 @@ std::string Logger::defaultFolder()
 }
 
 Logger::Logger(int32_t threshold, Options options)
-    : threshold(threshold), clock(options.clock ? std::move(options.clock) : Clock(steadySeconds)),
+    : threshold(threshold), clock(options.clock ? std::move(options.clock) : Clock(processSeconds)),
       startTime(clock()), pluginName(std::move(options.pluginName))
 {
     buffer[0] = 0;
-    std::filesystem::path folder = options.folder.empty() ? defaultFolder() : options.folder;
-    if (!options.makerName.empty())
-        folder /= options.makerName;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    path = (folder / (pluginName + ".log")).string();
+    // Without a folder the path stays empty rather than falling back to the current directory.
+    std::string folder = options.folder.empty() ? defaultFolder() : options.folder;
+    if (!folder.empty())
+    {
+        if (!options.makerName.empty())
+            folder += "/" + options.makerName;
+        platform::makeFolders(folder);
+        path = folder + "/" + pluginName + ".log";
+    }
     // A file that cannot be created leaves a stream in a failed state, which swallows the lines.
-    file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    file = std::make_unique<std::ofstream>();
+    if (!path.empty())
+        file->open(path, std::ios::out | std::ios::trunc | std::ios::binary);
     logBanner("started");
 }
 

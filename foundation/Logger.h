@@ -39,7 +39,7 @@ public:
         std::string pluginName;
         // The user's local application data; empty means defaultFolder().
         std::string folder;
-        // Empty means a steady clock.
+        // Empty means the process's time source.
         Clock clock;
     };
 
@@ -65,7 +65,8 @@ public:
 
     const std::string& getPath() const { return path; }
 
-    // The user's local application data: $XDG_STATE_HOME, else ~/.local/state.
+    // The user's local application data ($XDG_STATE_HOME, else ~/.local/state, unless the platform's
+    // root is pointed elsewhere).
     static std::string defaultFolder();
 
 private:

@@ -1,5 +1,8 @@
 #include "foundation/Logger.h"
 #include "foundation/Error.h"
+#include "platform/Calendar.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
 
 #include "TestFolder.h"
 
@@ -79,16 +82,31 @@ TEST_F(LoggerTest, WritesIntoTheMakersFolderAndTruncatesAnOldLog)
     EXPECT_EQ(lines[1], "00:00:00:000 | from the second run");
 }
 
-TEST_F(LoggerTest, DefaultFolderIsTheUsersStateFolder)
+TEST_F(LoggerTest, DefaultsToThePlatformsFolderTimeAndCalendar)
 {
-    // Each test runs in a process of its own, so changing the environment stays here.
-    setenv("HOME", "/home/someone", 1);
-    setenv("XDG_STATE_HOME", "/tmp/state-here", 1);
-    EXPECT_EQ(Logger::defaultFolder(), "/tmp/state-here");
-    setenv("XDG_STATE_HOME", "", 1);
-    EXPECT_EQ(Logger::defaultFolder(), "/home/someone/.local/state");
-    unsetenv("XDG_STATE_HOME");
-    EXPECT_EQ(Logger::defaultFolder(), "/home/someone/.local/state");
+    zevo::platform::overrideRoot(zevo::platform::Root::LocalAppData, folder.str() + "/state");
+    zevo::platform::ManualClock clock(50.0);
+    zevo::platform::setTimeSource(&clock);
+    zevo::platform::setCalendarSeconds(1275471824); // 2010-06-02 09:43:44 UTC
+    setenv("TZ", "UTC", 1);
+    tzset();
+
+    auto logger = std::make_unique<Logger>(2, Logger::Options{"Kelto", "Vantrel Limiter", "", {}});
+    clock.advance(1.5);
+    logger->log(2, "later");
+    const std::string path = logger->getPath();
+    logger.reset();
+
+    zevo::platform::setTimeSource(nullptr);
+    zevo::platform::setCalendarSeconds(std::nullopt);
+    zevo::platform::overrideRoot(zevo::platform::Root::LocalAppData, std::nullopt);
+    EXPECT_EQ(path, folder.str() + "/state/Kelto/Vantrel Limiter.log");
+    EXPECT_EQ(readLines(path),
+              (std::vector<std::string>{
+                  "00:00:00:000 | ---- Vantrel Limiter logger started @ 09:43:44 Jun 2 2010 --------",
+                  "00:00:01:500 | later",
+                  "00:00:01:500 | ---- Vantrel Limiter logger stopped @ 09:43:44 Jun 2 2010 --------",
+              }));
 }
 
 TEST_F(LoggerTest, PrefixCountsTimeSinceStart)
