@@ -1,0 +1,334 @@
+#pragma once
+
+#include "foundation/Point.h"
+#include "foundation/Rect.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zevo
+{
+
+class Radio;
+
+// The payload of a message. Its eight bytes read, as the kind and id decide, as a signed 64-bit
+// integer, a float in the first four bytes, a bool in the first byte, or two 32-bit words (first,
+// second). A pointer has a slot of its own and travels with a 32-bit number in the second word.
+class MessageValue
+{
+public:
+    MessageValue() = default;
+
+    static MessageValue fromInt64(int64_t value);
+    static MessageValue fromFloat(float value);
+    static MessageValue fromBool(bool value);
+    static MessageValue fromWords(int32_t first, int32_t second);
+    static MessageValue fromPointer(void* pointer, int32_t number = 0);
+
+    int64_t asInt64() const { return int64_t(bits); }
+    float asFloat() const;
+    bool asBool() const { return (bits & 0xFF) != 0; }
+    int32_t getFirst() const { return int32_t(uint32_t(bits)); }
+    int32_t getSecond() const { return int32_t(uint32_t(bits >> 32)); }
+    void* getPointer() const { return pointer; }
+    // The number that travels with the pointer.
+    int32_t getNumber() const { return getSecond(); }
+
+    bool operator==(const MessageValue& other) const = default;
+
+private:
+    uint64_t bits = 0; // the first byte is the least significant one
+    void* pointer = nullptr;
+};
+
+// What travels on the message bus: the sender, a kind code (one per class), an id within the kind,
+// and a value. Ids of different kinds overlap, so receivers test the kind first; as<T>() does both the
+// kind test and the cast.
+//
+// Messages are values built on the sender's stack. Whoever keeps one keeps a clone(), owns it and
+// deletes it.
+class Message
+{
+public:
+    static constexpr int32_t kindCode = 0;
+
+    Message() = default;
+    Message(Radio* source, int32_t id, MessageValue value = {});
+    Message(const Message&) = default;
+    Message& operator=(const Message&) = default;
+    virtual Message* clone() const;
+    virtual ~Message();
+
+    Radio* getSource() const { return source; }
+    void setSource(Radio* newSource) { source = newSource; }
+    int32_t getKind() const { return kind; }
+    int32_t getId() const { return id; }
+    void setId(int32_t newId) { id = newId; }
+    const MessageValue& getValue() const { return value; }
+    void setValue(const MessageValue& newValue) { value = newValue; }
+
+    // This message as the kind T, or null when it is of another kind (or a plain copy of the base).
+    template <class T>
+    T* as()
+    {
+        return kind == T::kindCode ? dynamic_cast<T*>(this) : nullptr;
+    }
+    template <class T>
+    const T* as() const
+    {
+        return kind == T::kindCode ? dynamic_cast<const T*>(this) : nullptr;
+    }
+
+protected:
+    Message(int32_t kind, Radio* source, int32_t id, MessageValue value);
+
+private:
+    Radio* source = nullptr;
+    int32_t kind = kindCode;
+    int32_t id = 0;
+    MessageValue value;
+};
+
+// From the editor to controls and from controls to their listeners. Ids 11 to 13 are named by the
+// editor and the controls, whose traffic they are.
+class ControlMessage : public Message
+{
+public:
+    static constexpr int32_t kindCode = 1;
+    static constexpr int32_t idMouseEntered = 4;
+    static constexpr int32_t idMouseLeft = 5;
+    static constexpr int32_t idGestureBegin = 6; // the control in the value's pointer
+    static constexpr int32_t idGestureEnd = 7;
+    static constexpr int32_t idFocusGained = 8;
+    static constexpr int32_t idFocusLost = 9;
+
+    ControlMessage(Radio* source, int32_t id, const Point& point, MessageValue value);
+    ControlMessage(Radio* source, int32_t id);
+    ControlMessage* clone() const override;
+
+    const Point& getPoint() const { return point; }
+    void setPoint(const Point& newPoint) { point = newPoint; }
+    const Rect& getRect() const { return rect; }
+    void setRect(const Rect& newRect) { rect = newRect; }
+
+private:
+    Point point;
+    Rect rect;
+};
+
+class MidiMessage : public Message
+{
+public:
+    static constexpr int32_t kindCode = 2;
+    static constexpr int32_t idNoteOn = 0;
+    static constexpr int32_t idNoteOther = 1;
+    static constexpr int32_t idEvent = 2; // an event from the host; its fields are copied
+    static constexpr int32_t idTuningChanged = 3;
+
+    // The event record that a message with idEvent reads.
+    struct Event
+    {
+        int32_t number;
+        float amount;
+        int32_t word;
+    };
+
+    // The value keeps the event's address and the number word. Only idEvent reads the record.
+    MidiMessage(Radio* source, int32_t id, void* event, int32_t number);
+    MidiMessage* clone() const override;
+
+    int32_t getNumber() const { return number; }
+    float getAmount() const { return amount; }
+    int32_t getThirdWord() const { return thirdWord; }
+
+private:
+    int32_t number = -1;
+    float amount = 0.0f;
+    int32_t thirdWord = 0;
+};
+
+// A parameter's value: its name, section index, plain value (in the value), normalised value, and who
+// caused the change.
+class ParameterMessage : public Message
+{
+public:
+    static constexpr int32_t kindCode = 3;
+    static constexpr int32_t idChanged = 2000;
+    static constexpr int32_t idReset = 2001; // back to the default value
+    static constexpr int32_t idSecondary = 2002;
+
+    static constexpr int32_t originHost = 0;
+    static constexpr int32_t originDocument = 1;
+    static constexpr int32_t originEditor = 2;
+    static constexpr int32_t originFramework = 3; // preferences, re-sends, meters
+    static constexpr int32_t originMidi = 4;
+    static constexpr int32_t originNewListener = 7;
+
+    ParameterMessage(Radio* source, int32_t id, std::string name, int32_t sectionIndex, MessageValue value,
+                     float normalized, int32_t origin);
+    ParameterMessage* clone() const override;
+
+    const std::string& getName() const { return name; }
+    float getNormalized() const { return normalized; }
+    int32_t getSectionIndex() const { return sectionIndex; }
+    int32_t getOrigin() const { return origin; }
+
+private:
+    std::string name;
+    float normalized;
+    int32_t sectionIndex;
+    int32_t origin;
+};
+
+class PluginMessage : public Message
+{
+public:
+    static constexpr int32_t kindCode = 4;
+    static constexpr int32_t idProgramChanged = 0;
+    static constexpr int32_t idModified = 1;
+    static constexpr int32_t idUnmodified = 2;
+    static constexpr int32_t idTuneOut = 3; // the receiver stops listening to the source
+    static constexpr int32_t idEffectUpdated = 4;
+
+    PluginMessage(Radio* source, int32_t id, MessageValue value = {});
+    PluginMessage* clone() const override;
+
+    const std::string& getText() const { return text; }
+    void setText(std::string newText) { text = std::move(newText); }
+
+private:
+    std::string text;
+};
+
+class ResourceMessage : public Message
+{
+public:
+    static constexpr int32_t kindCode = 5;
+    static constexpr int32_t idLoaded = 0;
+    static constexpr int32_t idSkinFolderSet = 1;
+
+    ResourceMessage(Radio* source, int32_t id, std::string name, MessageValue value = {});
+    ResourceMessage* clone() const override;
+
+    const std::string& getName() const { return name; }
+
+private:
+    std::string name;
+};
+
+// Window events of the editor. The button field follows from the id alone. Ids without a name here
+// are named by the editor and the host view, whose traffic they are.
+class WindowMessage : public Message
+{
+public:
+    static constexpr int32_t kindCode = 6;
+    static constexpr int32_t idLeftDown = 3000;
+    static constexpr int32_t idLeftDoubleClick = 3001;
+    static constexpr int32_t idLeftUp = 3002;
+    static constexpr int32_t idRightDown = 3003;
+    static constexpr int32_t idRightDoubleClick = 3004;
+    static constexpr int32_t idRightUp = 3005;
+    static constexpr int32_t idMouseMove = 3006;
+    static constexpr int32_t idFocusGained = 3007;
+    static constexpr int32_t idFocusLost = 3008;
+    static constexpr int32_t idMouseWheel = 3011;
+    static constexpr int32_t idMeasureItem = 3016;
+    static constexpr int32_t idDrawItem = 3017;
+    static constexpr int32_t idDrop = 3022;
+
+    static constexpr int32_t buttonNone = 0;
+    static constexpr int32_t buttonLeft = 1;
+    static constexpr int32_t buttonRight = 4;
+
+    using KeyRecord = std::array<int32_t, 3>;
+
+    // A dropped file's path or a resource name, with two frame positions (0 when none).
+    struct DropRecord
+    {
+        DropRecord() = default;
+        DropRecord(std::string text, int32_t start, int32_t end)
+            : text(std::move(text)), start(start), end(end)
+        {
+        }
+        bool operator==(const DropRecord& other) const = default;
+
+        std::string text;
+        int32_t start = 0;
+        int32_t end = 0;
+    };
+
+    WindowMessage(Radio* source, int32_t id, int32_t code);
+    WindowMessage(Radio* source, int32_t id, int32_t code, const KeyRecord& keys, MessageValue value);
+    WindowMessage(Radio* source, int32_t id, int32_t code, const Point& point, MessageValue value);
+    WindowMessage(Radio* source, int32_t id, Radio* editor);
+    WindowMessage(Radio* source, int32_t id, Radio* editor, const Point& point, MessageValue value);
+    WindowMessage(Radio* source, int32_t id, Radio* editor, const Point& point, DropRecord drop);
+    WindowMessage(Radio* source, int32_t id, MessageValue value);
+    WindowMessage* clone() const override;
+
+    // The button code that an id carries: left for 3000 to 3002, right for 3003 to 3005, else none.
+    static int32_t buttonFor(int32_t id);
+
+    int32_t getCode() const { return code; }
+    const KeyRecord& getKeys() const { return keys; }
+    const Point& getPoint() const { return point; }
+    void setPoint(const Point& newPoint) { point = newPoint; }
+    const Rect& getRect() const { return rect; }
+    void setRect(const Rect& newRect) { rect = newRect; }
+    const DropRecord& getDrop() const { return drop; }
+    int32_t getButton() const { return button; }
+    // The editor that sent the event, when the sender names one.
+    Radio* getEditor() const { return editor; }
+
+private:
+    WindowMessage(Radio* source, int32_t id, int32_t code, Radio* editor, MessageValue value);
+
+    int32_t code;
+    KeyRecord keys = {0, 0, 0};
+    Point point;
+    Rect rect;
+    DropRecord drop;
+    int32_t button;
+    Radio* editor;
+};
+
+// A timer's tick. The timer writes its nominal period and the times since its start and its last tick
+// just before each transmission; until then they are 0.
+class TimerMessage : public Message
+{
+public:
+    static constexpr int32_t kindCode = 7;
+    static constexpr int32_t idTick = 4000;
+
+    // The tag names the timer as a four-character code (zevo::fourCC).
+    TimerMessage(Radio* source, int32_t id, uint32_t tag, MessageValue value = {});
+    TimerMessage* clone() const override;
+
+    uint32_t getTag() const { return tag; }
+    double getPeriod() const { return period; }
+    double getSinceStart() const { return sinceStart; }
+    double getSinceLast() const { return sinceLast; }
+    // Milliseconds, seconds, seconds.
+    void setTimes(double newPeriod, double newSinceStart, double newSinceLast);
+
+private:
+    uint32_t tag;
+    double period = 0.0;
+    double sinceStart = 0.0;
+    double sinceLast = 0.0;
+};
+
+class SystemMessage : public Message
+{
+public:
+    static constexpr int32_t kindCode = 8;
+    static constexpr int32_t idDisconnect = 3003; // every radio disconnects
+    static constexpr int32_t idWorkerJob = 3005;
+    static constexpr int32_t idSampleRate = 3006; // the new rate as a signed 64-bit value
+
+    SystemMessage(Radio* source, int32_t id, MessageValue value = {});
+    SystemMessage* clone() const override;
+};
+
+} // namespace zevo
