@@ -1,0 +1,304 @@
+#include "foundation/Radio.h"
+
+#include "foundation/Logger.h"
+#include "foundation/ParameterLookup.h"
+
+#include <boost/container/small_vector.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace zevo
+{
+
+namespace
+{
+
+unsigned long address(const void* pointer)
+{
+    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+// Waits a little before the next try of a lock that another thread holds.
+void backOff(int tries)
+{
+    if (tries < 64)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+} // namespace
+
+Radio::Radio(Radio* parent) : parent(parent) {}
+
+Radio::Radio(const Radio& other) : Allocator(), settings(other.settings), parent(other.parent) {}
+
+Radio& Radio::operator=(const Radio& other)
+{
+    if (this == &other)
+        return *this;
+    settings = other.settings;
+    parent = other.parent;
+    keys = other.keys;
+    for (auto it = values.begin(); it != values.end();)
+        it = other.values.count(it->first) ? std::next(it) : values.erase(it);
+    for (const auto& [name, value] : other.values)
+    {
+        if (const auto* flag = dynamic_cast<const Value<bool>*>(value.get()))
+            setValue(name, flag->get());
+        else if (const auto* number = dynamic_cast<const Value<float>*>(value.get()))
+            setValue(name, number->get());
+    }
+    return *this;
+}
+
+Radio::~Radio()
+{
+    // A station's lock must come before its listener's. Here this radio is the listener, so it only
+    // tries the station's lock and lets go of its own while the station is busy: a station that is
+    // transmitting, or being destroyed itself, then finishes first.
+    for (int tries = 0;; ++tries)
+    {
+        lock.enter();
+        if (stations.empty())
+        {
+            lock.leave();
+            break;
+        }
+        Radio* station = *stations.begin();
+        if (!station->lock.tryEnter())
+        {
+            lock.leave();
+            backOff(tries);
+            continue;
+        }
+        if (Logger* logger = getLogger())
+            logger->log(1, "Radio::0x%lx : forced tuning out of station 0x%lx", address(this),
+                        address(station));
+        station->removeListener(this);
+        station->lock.leave();
+        lock.leave();
+        tries = 0;
+    }
+
+    lock.enter();
+    while (!listeners.empty())
+    {
+        Radio* listener = *listeners.begin();
+        if (Logger* logger = getLogger())
+            logger->log(1, "Radio::0x%lx : forced tuning out of listener 0x%lx", address(this),
+                        address(listener));
+        listener->tuneOut(this);
+        // An override that skipped the base must not leave this loop running forever.
+        if (listeners.count(listener))
+            removeListener(listener);
+    }
+    lock.leave();
+}
+
+void Radio::disconnect()
+{
+    if (Radio* editor = getEditor())
+        tuneOut(editor);
+    CriticalSection::Guard guard(lock);
+    while (!listeners.empty())
+        removeListener(*listeners.begin());
+}
+
+void Radio::init() {}
+
+void Radio::exit() {}
+
+Radio* Radio::getPlugin()
+{
+    return parent && parent != this ? parent->getPlugin() : nullptr;
+}
+
+Radio* Radio::getEditor()
+{
+    Radio* plugin = getPlugin();
+    return plugin && plugin != this ? plugin->getEditor() : nullptr;
+}
+
+Radio* Radio::getParent()
+{
+    return parent;
+}
+
+void Radio::setParent(Radio* newParent)
+{
+    if (newParent == parent)
+        return;
+    // Only index 0: parameters of module scope live once per module tree.
+    auto retune = [this](bool in)
+    {
+        ParameterLookup* tree = getSettings();
+        if (!tree)
+            return;
+        for (const std::string& key : keys)
+        {
+            Radio* parameter = tree->findParameter(key, 0);
+            if (!parameter || tree->getParameterScope(parameter) != ParameterLookup::moduleScope)
+                continue;
+            if (in)
+                tuneIn(parameter);
+            else
+                tuneOut(parameter);
+        }
+    };
+    retune(false);
+    parent = newParent;
+    retune(true);
+}
+
+void Radio::setSettings(ParameterLookup* newSettings)
+{
+    settings = newSettings;
+}
+
+void Radio::tuneIn(std::string key)
+{
+    if (key.empty())
+        return;
+    keys.insert(key);
+    ParameterLookup* tree = getSettings();
+    if (!tree)
+        return;
+    for (int32_t index = 0;; ++index)
+    {
+        Radio* parameter = tree->findParameter(key, index);
+        if (!parameter)
+            break;
+        tuneIn(parameter);
+    }
+}
+
+void Radio::tuneIn(Radio* station)
+{
+    if (station)
+        station->addListener(this);
+}
+
+void Radio::tuneOut(Radio* station)
+{
+    if (station)
+        station->removeListener(this);
+}
+
+void Radio::tuneOut(std::string key)
+{
+    if (key.empty())
+        return;
+    keys.erase(key);
+    ParameterLookup* tree = getSettings();
+    if (!tree)
+        return;
+    for (int32_t index = 0;; ++index)
+    {
+        Radio* parameter = tree->findParameter(key, index);
+        if (!parameter)
+            break;
+        tuneOut(parameter);
+    }
+}
+
+bool Radio::receive(Message& message)
+{
+    switch (message.getKind())
+    {
+    case ParameterMessage::kindCode:
+        return message.getId() == ParameterMessage::idChanged;
+    case PluginMessage::kindCode:
+        if (message.getId() != PluginMessage::idTuneOut)
+            return false;
+        tuneOut(message.getSource());
+        return true;
+    case SystemMessage::kindCode:
+        if (message.getId() != SystemMessage::idDisconnect)
+            return false;
+        disconnect();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Radio::listenerAdded(Radio*) {}
+
+void Radio::listenerRemoved(Radio*) {}
+
+ParameterLookup* Radio::getModuleSettings() const
+{
+    return nullptr;
+}
+
+Error Radio::transmit(Message& message)
+{
+    CriticalSection::Guard guard(lock);
+    if (listeners.empty())
+        return NoError();
+    // Handlers may tune in and out, or destroy other listeners, while the delivery runs: walk a copy
+    // and skip whoever has left the live set meanwhile.
+    const boost::container::small_vector<Radio*, 16> snapshot(listeners.begin(), listeners.end());
+    for (Radio* listener : snapshot)
+        if (listeners.count(listener))
+            listener->receive(message);
+    return NoError();
+}
+
+Error Radio::addListener(Radio* listener)
+{
+    if (!listener)
+        return NoError();
+    // One lock section for both steps, so no transmission from another thread falls between them.
+    CriticalSection::Guard guard(lock);
+    removeListener(listener);
+    listeners.insert(listener);
+    {
+        CriticalSection::Guard listenerGuard(listener->lock);
+        listener->stations.insert(this);
+    }
+    listenerAdded(listener);
+    return NoError();
+}
+
+Error Radio::removeListener(Radio* listener)
+{
+    if (!listener)
+        return NoError();
+    CriticalSection::Guard guard(lock);
+    listenerRemoved(listener);
+    listeners.erase(listener);
+    CriticalSection::Guard listenerGuard(listener->lock);
+    listener->stations.erase(this);
+    return NoError();
+}
+
+bool Radio::hasListener(Radio* listener) const
+{
+    CriticalSection::Guard guard(lock);
+    return listeners.count(listener) != 0;
+}
+
+bool Radio::hasStation(Radio* station) const
+{
+    CriticalSection::Guard guard(lock);
+    return stations.count(station) != 0;
+}
+
+void Radio::forgetStation(Radio* station)
+{
+    CriticalSection::Guard guard(lock);
+    stations.erase(station);
+}
+
+ParameterLookup* Radio::getSettings() const
+{
+    if (settings)
+        return settings;
+    return parent ? parent->getModuleSettings() : nullptr;
+}
+
+} // namespace zevo

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "foundation/Allocator.h"
+#include "foundation/CriticalSection.h"
+#include "foundation/Error.h"
+#include "foundation/Message.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace zevo
+{
+
+class ParameterLookup;
+
+// One node of the message bus. A radio listens to its stations and is listened to by its listeners;
+// transmit() calls every listener's receive() at once, on the caller's thread, before it returns.
+// A radio also tunes in to parameters by name (its keys) through its parameter tree, has a parent that
+// leads to its plug-in and editor, and keeps named bool and float values.
+//
+// Locking: each radio's recursive lock guards its listener and station sets. transmit() holds the
+// sender's lock for the whole delivery, so a handler on the delivering thread may transmit again or
+// tune in and out. Connecting and disconnecting take the station's lock, then the listener's.
+// The keys, the tree, the parent and the set of value names are set-up state of the main thread.
+class Radio : public virtual Allocator
+{
+public:
+    class ValueBase
+    {
+    public:
+        virtual ~ValueBase() = default;
+    };
+
+    // A named value. It is updated in place, so a reader on the audio thread never sees it freed.
+    template <class T>
+    class Value : public ValueBase
+    {
+        static_assert(std::is_same_v<T, bool> || std::is_same_v<T, float>, "named values are bool or float");
+
+    public:
+        explicit Value(T value) : value(value) {}
+        T get() const { return value.load(std::memory_order_relaxed); }
+        void set(T newValue) { value.store(newValue, std::memory_order_relaxed); }
+
+    private:
+        std::atomic<T> value;
+    };
+
+    explicit Radio(Radio* parent = nullptr);
+    // A copy has the tree and the parent, and nothing else: no connections, keys or values.
+    Radio(const Radio& other);
+    // Copies the tree, the parent, the keys and the values; keeps this radio's lock and connections.
+    Radio& operator=(const Radio& other);
+    // Cuts every connection that is left, logging one level-1 line for each.
+    virtual ~Radio();
+
+    // Tunes out of the editor and drops every listener.
+    virtual void disconnect();
+    virtual void init();
+    virtual void exit();
+    // The parent's plug-in; classes that know their plug-in answer it themselves.
+    virtual Radio* getPlugin();
+    // The plug-in's editor; the plug-in, the host interface and controls answer it themselves.
+    virtual Radio* getEditor();
+    virtual Radio* getParent();
+    // Keyed parameters of module scope follow the radio to the new parent's tree.
+    virtual void setParent(Radio* newParent);
+    virtual void setSettings(ParameterLookup* newSettings);
+    // Remembers the key and becomes a listener of every parameter of that name, section index 0, 1, …
+    // up to the first that is missing.
+    virtual void tuneIn(std::string key);
+    virtual void tuneIn(Radio* station);
+    virtual void tuneOut(Radio* station);
+    // The message handler; true means handled. The base handles a changed parameter value, the plug-in
+    // notice to tune out of its source, and the system notice to disconnect.
+    virtual bool receive(Message& message);
+    // Run on the station after a listener was added, under the station's lock.
+    virtual void listenerAdded(Radio* listener);
+    // Run on the station before a listener is erased, whether or not it was one.
+    virtual void listenerRemoved(Radio* listener);
+    // The tree that a module offers the radios whose parent it is; null for every radio but a module.
+    virtual ParameterLookup* getModuleSettings() const;
+
+    // Delivers the message to the listeners in ascending address order. A listener that leaves during
+    // the delivery is skipped from then on; one that arrives gets the next message.
+    Error transmit(Message& message);
+    Error addListener(Radio* listener);
+    Error removeListener(Radio* listener);
+    bool hasListener(Radio* listener) const;
+    bool hasStation(Radio* station) const;
+    // Erases one station on this side only.
+    void forgetStation(Radio* station);
+    void tuneOut(std::string key);
+    // The tree set with setSettings, else the tree of the parent when the parent is a module, else null.
+    ParameterLookup* getSettings() const;
+
+    // The value stored under the name; false or 0 for a name never set.
+    template <class T>
+    T getValue(std::string_view name) const;
+    // Stores the value under the name, in place when the name holds one of that type. Create every name
+    // before the audio thread reads it: adding a name is not safe against a concurrent reader.
+    template <class T>
+    void setValue(std::string_view name, T value);
+
+protected:
+    CriticalSection& getLock() const { return lock; }
+
+private:
+    ParameterLookup* settings = nullptr;
+    Radio* parent = nullptr;
+    mutable CriticalSection lock;
+    std::set<Radio*> listeners;
+    std::set<Radio*> stations;
+    std::set<std::string> keys;
+    std::map<std::string, std::unique_ptr<ValueBase>, std::less<>> values;
+};
+
+template <class T>
+T Radio::getValue(std::string_view name) const
+{
+    const auto found = values.find(name);
+    if (found == values.end())
+        return T();
+    const auto* value = dynamic_cast<const Value<T>*>(found->second.get());
+    return value ? value->get() : T();
+}
+
+template <class T>
+void Radio::setValue(std::string_view name, T newValue)
+{
+    const auto found = values.find(name);
+    if (found == values.end())
+    {
+        values.emplace(std::string(name), std::make_unique<Value<T>>(newValue));
+        return;
+    }
+    if (auto* value = dynamic_cast<Value<T>*>(found->second.get()))
+        value->set(newValue);
+    else
+        found->second = std::make_unique<Value<T>>(newValue);
+}
+
+} // namespace zevo
