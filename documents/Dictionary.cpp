@@ -1,0 +1,765 @@
+#include "documents/Dictionary.h"
+
+#include "documents/XmlDepth.h"
+#include "foundation/Logger.h"
+#include "foundation/StringUtilities.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <locale>
+#include <new>
+#include <sstream>
+
+namespace zevo
+{
+
+namespace
+{
+
+// The parser keeps spaces and line breaks of text values only with condensing off. The switch is
+// process-wide and nothing in the process turns it on, so setting it once is enough.
+void keepWhiteSpace()
+{
+    static const bool set = (TiXmlBase::SetCondenseWhiteSpace(false), true);
+    (void)set;
+}
+
+std::shared_ptr<TiXmlDocument> declaredDocument()
+{
+    keepWhiteSpace();
+    auto document = std::make_shared<TiXmlDocument>();
+    document->LinkEndChild(new TiXmlDeclaration("1.0", "", "no"));
+    return document;
+}
+
+template <class T>
+constexpr const char* typedTag()
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        return "string";
+    else if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return "index";
+    else if constexpr (std::is_floating_point_v<T>)
+        return "float";
+    else
+        return "integer";
+}
+
+const std::string* attributeOf(const TiXmlNode* node, const std::string& name)
+{
+    const TiXmlElement* element = node != nullptr ? node->ToElement() : nullptr;
+    return element != nullptr ? element->Attribute(name) : nullptr;
+}
+
+// A signed decimal: leading blanks, a sign, digits up to the first other character; none give 0.
+int64_t leadingInteger(const std::string& text, bool& hasDigits)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    hasDigits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    {
+        hasDigits = true;
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{1} << 40);
+    }
+    return negative ? -value : value;
+}
+
+int32_t saturated(int64_t value)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// The entry's text: the named attribute, else its text, else its first child element's "value".
+bool entryText(const TiXmlElement* entry, const std::string& attribute, std::string& text)
+{
+    if (entry == nullptr)
+        return false;
+    if (const std::string* value = entry->Attribute(attribute))
+    {
+        text = *value;
+        return true;
+    }
+    const TiXmlNode* first = entry->FirstChild();
+    if (first == nullptr)
+        return false;
+    if (const TiXmlText* content = first->ToText())
+    {
+        text = content->ValueStr();
+        return true;
+    }
+    const std::string* value = attributeOf(first, "value");
+    if (value != nullptr && !value->empty())
+    {
+        text = *value;
+        return true;
+    }
+    return false;
+}
+
+bool isCandidate(const TiXmlElement* element, const std::string& tag, const std::string& name)
+{
+    if (!tag.empty() && element->ValueStr() != tag)
+        return false;
+    if (name.empty())
+        return true;
+    const std::string* own = element->Attribute(std::string("name"));
+    return own != nullptr && *own == name;
+}
+
+// The entry by the key rule: the first candidate whose "clone" is index, else the first at position
+// index or later.
+TiXmlElement* findElement(const TiXmlNode* parent, const std::string& tag, const std::string& name,
+                          uint32_t index)
+{
+    if (parent == nullptr)
+        return nullptr;
+    uint32_t k = 0;
+    for (const TiXmlElement* child = parent->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+    {
+        if (!isCandidate(child, tag, name))
+            continue;
+        if (const std::string* clone = child->Attribute(std::string("clone")))
+        {
+            bool digits = false;
+            if (leadingInteger(*clone, digits) == int64_t{index})
+                return const_cast<TiXmlElement*>(child);
+        }
+        if (k >= index)
+            return const_cast<TiXmlElement*>(child);
+        ++k;
+    }
+    return nullptr;
+}
+
+// The entry at position index among the candidates.
+TiXmlElement* findElementAt(const TiXmlNode* parent, const std::string& tag, const std::string& name,
+                            uint32_t index)
+{
+    if (parent == nullptr)
+        return nullptr;
+    uint32_t k = 0;
+    for (const TiXmlElement* child = parent->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+        if (isCandidate(child, tag, name) && k++ == index)
+            return const_cast<TiXmlElement*>(child);
+    return nullptr;
+}
+
+TiXmlNode* childNode(const TiXmlNode* parent, uint32_t i)
+{
+    if (parent == nullptr)
+        return nullptr;
+    for (const TiXmlNode* child = parent->FirstChild(); child != nullptr; child = child->NextSibling())
+        if (i-- == 0)
+            return const_cast<TiXmlNode*>(child);
+    return nullptr;
+}
+
+uint32_t countNodes(const TiXmlNode* parent)
+{
+    uint32_t count = 0;
+    if (parent != nullptr)
+        for (const TiXmlNode* child = parent->FirstChild(); child != nullptr; child = child->NextSibling())
+            ++count;
+    return count;
+}
+
+void logRefusedName(const char* what, const std::string& name)
+{
+    if (Logger* logger = getLogger())
+        logger->log(3, "Dictionary: %s \"%s\" is no XML name; nothing written", what, name.c_str());
+}
+
+// Appends a child and answers it, or null (and frees it) when the parent refuses.
+TiXmlNode* append(TiXmlNode* parent, TiXmlNode* child)
+{
+    if (child == nullptr)
+        return nullptr;
+    TiXmlNode* linked = parent != nullptr ? parent->LinkEndChild(child) : nullptr;
+    if (linked == nullptr)
+        delete child;
+    return linked;
+}
+
+} // namespace
+
+// --- Construction and state ----------------------------------------------------------------------
+
+Dictionary::Dictionary() : document(declaredDocument())
+{
+    node = append(document.get(), new TiXmlElement("dict"));
+}
+
+Dictionary::Dictionary(const Dictionary& other) : SharedObject()
+{
+    assign(other);
+}
+
+Dictionary::Dictionary(const std::string& text) : Dictionary()
+{
+    parse(text);
+}
+
+Dictionary::Dictionary(Document document, TiXmlNode* node, bool readTyped, bool writeTyped)
+    : document(std::move(document)), node(node), readTyped(readTyped), writeTyped(writeTyped)
+{
+    keepWhiteSpace();
+}
+
+Dictionary& Dictionary::operator=(const Dictionary& other)
+{
+    if (this != &other)
+        assign(other);
+    return *this;
+}
+
+Dictionary::~Dictionary() = default;
+
+void Dictionary::replaceDocument(Document newDocument, TiXmlNode* at)
+{
+    document = std::move(newDocument);
+    node = at;
+}
+
+void Dictionary::assign(const Dictionary& other)
+{
+    if (other.node == nullptr)
+    {
+        clear();
+        return;
+    }
+    // Copy first: other may be this view or stand in this view's document.
+    Document copy = declaredDocument();
+    TiXmlNode* at = nullptr;
+    if (other.node->ToDocument() != nullptr)
+    {
+        for (const TiXmlNode* child = other.node->FirstChild(); child != nullptr;
+             child = child->NextSibling())
+            if (child->ToDeclaration() == nullptr)
+                append(copy.get(), child->Clone());
+        at = copy.get();
+    }
+    else
+        at = append(copy.get(), other.node->Clone());
+    const bool typed = other.readTyped, typedWrites = other.writeTyped;
+    replaceDocument(std::move(copy), at);
+    readTyped = typed;
+    writeTyped = typedWrites;
+}
+
+void Dictionary::clear()
+{
+    Document fresh = declaredDocument();
+    TiXmlNode* root = append(fresh.get(), new TiXmlElement("dict"));
+    replaceDocument(std::move(fresh), root);
+    readTyped = writeTyped = false;
+}
+
+bool Dictionary::operator==(const Dictionary& other) const
+{
+    if (node == nullptr || other.node == nullptr)
+        return node == other.node;
+    return countNodes(node) == countNodes(other.node) && toString() == other.toString();
+}
+
+TiXmlElement* Dictionary::element() const
+{
+    return node != nullptr ? node->ToElement() : nullptr;
+}
+
+Dictionary::View Dictionary::makeView(TiXmlNode* at) const
+{
+    if (at == nullptr)
+        return nullptr;
+    try
+    {
+        return View(new Dictionary(document, at, readTyped, writeTyped));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+// --- Number text ---------------------------------------------------------------------------------
+
+template <DictionaryValue T>
+std::string Dictionary::toText(const T& value)
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        return value;
+    else
+    {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out.precision(16);
+        out << std::fixed << std::right << std::boolalpha << value;
+        return out.str();
+    }
+}
+
+template <DictionaryValue T>
+bool Dictionary::fromText(const std::string& text, T& out)
+{
+    if constexpr (std::is_same_v<T, std::string>)
+    {
+        out = text;
+        return true;
+    }
+    else
+    {
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        T value{};
+        in >> std::boolalpha >> value;
+        if (in.fail())
+            return false;
+        out = value;
+        return true;
+    }
+}
+
+bool Dictionary::isXmlName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const bool letter = c >= 128 || std::isalpha(c) != 0 || c == '_';
+        const bool more = std::isdigit(c) != 0 || c == '-' || c == '.' || c == ':';
+        if (!(letter || (i > 0 && more)))
+            return false;
+    }
+    return true;
+}
+
+// --- Values under a key --------------------------------------------------------------------------
+
+bool Dictionary::findText(const std::string& key, const char* tag, uint32_t index,
+                          const std::string& attribute, bool byPosition, bool plainRule,
+                          std::string& text) const
+{
+    if (node == nullptr)
+        return false;
+    if (!byPosition)
+        if (const std::string* own = attributeOf(node, key))
+        {
+            text = *own;
+            return true;
+        }
+    const bool typed = readTyped && !plainRule;
+    const std::string entryTag = typed ? std::string(tag) : key;
+    const std::string entryName = typed ? key : std::string();
+    const TiXmlElement* entry = byPosition ? findElementAt(node, entryTag, entryName, index)
+                                           : findElement(node, entryTag, entryName, index);
+    return entryText(entry, attribute, text);
+}
+
+template <DictionaryValue T>
+bool Dictionary::get(const std::string& key, T& out, uint32_t index, const std::string& attribute) const
+{
+    std::string text;
+    if (!findText(key, typedTag<T>(), index, attribute, false, false, text))
+        return false;
+    fromText(text, out);
+    return true;
+}
+
+template <DictionaryValue T>
+bool Dictionary::getAt(const std::string& key, T& out, uint32_t index, const std::string& attribute) const
+{
+    std::string text;
+    if (!findText(key, typedTag<T>(), index, attribute, true, false, text))
+        return false;
+    fromText(text, out);
+    return true;
+}
+
+TiXmlElement* Dictionary::writeValue(const std::string& key, const std::string& text, uint32_t index,
+                                     bool replace)
+{
+    TiXmlElement* parent = element();
+    if (parent == nullptr)
+        return nullptr;
+    if (!isXmlName(key))
+    {
+        logRefusedName("the key", key);
+        return nullptr;
+    }
+    if (replace)
+        if (TiXmlElement* entry = findElement(parent, key, "", index))
+        {
+            if (!text.empty())
+                entry->SetAttribute("value", text);
+            return entry;
+        }
+    auto* entry = new TiXmlElement(key);
+    if (index != 0)
+        entry->SetAttribute("clone", toText(index));
+    if (!text.empty())
+        entry->SetAttribute("value", text);
+    TiXmlNode* linked = append(parent, entry);
+    return linked != nullptr ? linked->ToElement() : nullptr;
+}
+
+template <DictionaryValue T>
+TiXmlElement* Dictionary::set(const std::string& key, const T& value, uint32_t index, bool replace)
+{
+    return writeValue(key, toText(value), index, replace);
+}
+
+bool Dictionary::readDisplay(const char* tag, uint32_t index, bool byPosition, std::string& display) const
+{
+    const std::string entryTag = readTyped ? std::string(tag) : std::string();
+    const TiXmlElement* entry =
+        byPosition ? findElementAt(node, entryTag, "", index) : findElement(node, entryTag, "", index);
+    const std::string* text = entry != nullptr ? entry->Attribute(std::string("display")) : nullptr;
+    if (text == nullptr)
+        return false;
+    display = *text;
+    return true;
+}
+
+template <DictionaryValue T>
+requires(std::same_as<T, std::string> || std::same_as<T, int32_t> || std::same_as<T, float> ||
+         std::same_as<T, bool>) bool Dictionary::getWithDisplay(std::string& keyAndDisplay, T& out,
+                                                                uint32_t index,
+                                                                const std::string& attribute) const
+{
+    constexpr bool byPosition = !std::is_same_v<T, std::string>;
+    const bool found =
+        byPosition ? getAt(keyAndDisplay, out, index, attribute) : get(keyAndDisplay, out, index, attribute);
+    if (found)
+        readDisplay(typedTag<T>(), index, byPosition, keyAndDisplay);
+    return found;
+}
+
+bool Dictionary::getWithDisplayAt(std::string& keyAndDisplay, std::string& out, uint32_t index,
+                                  const std::string& attribute) const
+{
+    if (!getAt(keyAndDisplay, out, index, attribute))
+        return false;
+    readDisplay("string", index, true, keyAndDisplay);
+    return true;
+}
+
+bool Dictionary::getMultilineWithDisplay(std::string& keyAndDisplay, std::string& out, uint32_t index,
+                                         const std::string& attribute) const
+{
+    if (!get(keyAndDisplay, out, index, attribute))
+        return false;
+    out = unescapeNewlines(out);
+    readDisplay("string", index, false, keyAndDisplay);
+    return true;
+}
+
+std::string Dictionary::getString(const std::string& key) const
+{
+    std::string text;
+    get(key, text);
+    return text;
+}
+
+int32_t Dictionary::getInt(const std::string& key) const
+{
+    int32_t value = 0;
+    get(key, value);
+    return value;
+}
+
+bool Dictionary::getInteger(const std::string& key, int32_t* out, uint32_t index,
+                            const std::string& attribute) const
+{
+    std::string text;
+    if (!findText(key, "integer", index, attribute, false, true, text))
+        return false;
+    bool digits = false;
+    const int64_t value = leadingInteger(text, digits);
+    if (out != nullptr)
+        *out = saturated(value);
+    return true;
+}
+
+bool Dictionary::getMultilineString(const std::string& key, std::string& out, uint32_t index,
+                                    const std::string& attribute) const
+{
+    std::string text;
+    if (!findText(key, "string", index, attribute, false, true, text))
+        return false;
+    out = unescapeNewlines(text);
+    return true;
+}
+
+bool Dictionary::getIntegerText(const std::string& name, const std::string& attribute, std::string& out) const
+{
+    std::string text;
+    if (!entryText(findElement(node, "integer", name, 0), attribute, text))
+        return false;
+    out = unescapeNewlines(text);
+    return true;
+}
+
+bool Dictionary::hasValue(const std::string& key) const
+{
+    std::string text;
+    return !readTyped && findText(key, "", 0, "value", false, true, text);
+}
+
+bool Dictionary::getDisplayText(std::string& out, const std::string& tag, uint32_t index) const
+{
+    const std::string* text = attributeOf(findElement(node, tag, "", index), "display");
+    if (text == nullptr)
+        return false;
+    out = *text;
+    return true;
+}
+
+bool Dictionary::getDisplayTextAt(std::string& out, const std::string& tag, uint32_t index) const
+{
+    const std::string* text = attributeOf(findElementAt(node, tag, "", index), "display");
+    if (text == nullptr)
+        return false;
+    out = *text;
+    return true;
+}
+
+// --- Attributes and names ------------------------------------------------------------------------
+
+std::string Dictionary::getAttribute(const std::string& name) const
+{
+    const std::string* text = attributeOf(node, name);
+    return text != nullptr ? *text : std::string();
+}
+
+void Dictionary::setAttribute(const std::string& key, const std::string& name, const std::string& value)
+{
+    TiXmlElement* target = key.empty() ? element() : findElement(node, key, "", 0);
+    if (target == nullptr)
+        return;
+    if (!isXmlName(name))
+    {
+        logRefusedName("the attribute", name);
+        return;
+    }
+    target->SetAttribute(name, value);
+}
+
+void Dictionary::setAttribute(const std::string& name, uint32_t value)
+{
+    setAttribute("", name, toText(value));
+}
+
+std::string Dictionary::getName() const
+{
+    const TiXmlElement* own = element();
+    if (own == nullptr)
+        return std::string();
+    if (readTyped)
+        return getAttribute("name");
+    return own->ValueStr();
+}
+
+void Dictionary::setName(const std::string& name)
+{
+    TiXmlElement* own = element();
+    if (own == nullptr)
+        return;
+    if (!isXmlName(name))
+    {
+        logRefusedName("the name", name);
+        return;
+    }
+    own->SetValue(name);
+}
+
+TiXmlElement* Dictionary::addInfo(const std::string& creator, const std::string& version)
+{
+    auto* info = new TiXmlElement("info");
+    info->SetAttribute("creator", creator);
+    info->SetAttribute("version", version);
+    TiXmlNode* linked = append(element(), info);
+    return linked != nullptr ? linked->ToElement() : nullptr;
+}
+
+bool Dictionary::getInfo(std::string& creator, std::string& version) const
+{
+    const TiXmlElement* info = findElement(node, "info", "", 0);
+    std::string text;
+    if (!entryText(info, "creator", text))
+        return false;
+    creator = text;
+    if (!entryText(info, "version", text))
+        return false;
+    version = text;
+    return true;
+}
+
+// --- Lists, nested dictionaries and children -----------------------------------------------------
+
+Dictionary::View Dictionary::getElement(const std::string& key) const
+{
+    return makeView(node != nullptr ? node->FirstChildElement(key) : nullptr);
+}
+
+Dictionary::View Dictionary::getArray(const std::string& key) const
+{
+    return makeView(readTyped ? findElement(node, "array", key, 0) : findElement(node, key, "", 0));
+}
+
+uint32_t Dictionary::getArraySize(const std::string& key) const
+{
+    const View list = getArray(key);
+    return list ? countNodes(list->node) : 0;
+}
+
+Dictionary::View Dictionary::getArrayItem(const std::string& key, uint32_t i) const
+{
+    const View list = getArray(key);
+    return list ? makeView(childNode(list->node, i)) : nullptr;
+}
+
+Dictionary::View Dictionary::getArrayDict(const std::string& key, const std::string& name) const
+{
+    const View list = getArray(key);
+    if (!list)
+        return nullptr;
+    return makeView(readTyped ? findElement(list->node, "dict", name, 0)
+                              : findElement(list->node, name, "", 0));
+}
+
+Dictionary::View Dictionary::addArray(const std::string& key)
+{
+    return addDict(key);
+}
+
+Dictionary::View Dictionary::addDict(const std::string& key)
+{
+    TiXmlElement* parent = element();
+    if (parent == nullptr)
+        return nullptr;
+    if (!isXmlName(key))
+    {
+        logRefusedName("the key", key);
+        return nullptr;
+    }
+    return makeView(append(parent, new TiXmlElement(key)));
+}
+
+Dictionary::View Dictionary::findDict(const std::string& path, uint32_t index) const
+{
+    TiXmlNode* at = node;
+    std::string rest = path;
+    while (at != nullptr && !rest.empty())
+    {
+        const size_t cut = rest.find_first_of("\\/");
+        const std::string part = rest.substr(0, cut);
+        rest = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
+        at = readTyped ? findElement(at, "dict", part, index) : findElement(at, part, "", index);
+    }
+    return makeView(at);
+}
+
+Dictionary::View Dictionary::findOrAddDict(const std::string& path, uint32_t index)
+{
+    View found = findDict(path, index);
+    return found ? std::move(found) : addDict(path);
+}
+
+uint32_t Dictionary::countChildren(const std::string& tag) const
+{
+    if (tag.empty())
+        return countNodes(node);
+    uint32_t count = 0;
+    if (node != nullptr)
+        for (const TiXmlElement* child = node->FirstChildElement(tag); child != nullptr;
+             child = child->NextSiblingElement(tag))
+            ++count;
+    return count;
+}
+
+Dictionary::View Dictionary::getChild(uint32_t i, const std::string& tag) const
+{
+    return makeView(tag.empty() ? childNode(node, i) : findElementAt(node, tag, "", i));
+}
+
+bool Dictionary::appendCopy(const Dictionary& other)
+{
+    const TiXmlElement* source = other.element();
+    return source != nullptr && append(element(), source->Clone()) != nullptr;
+}
+
+void Dictionary::copyInto(Dictionary& target) const
+{
+    target.appendCopy(*this);
+}
+
+Dictionary::View Dictionary::appendDocument(const Dictionary& other)
+{
+    if (element() == nullptr || !other.document)
+        return nullptr;
+    const TiXmlNode* first = other.document->FirstChild();
+    while (first != nullptr && (first->ToComment() != nullptr || first->ToDeclaration() != nullptr))
+        first = first->NextSibling();
+    if (first != nullptr && first->ToElement() != nullptr && first->ValueStr() == "dict")
+        first = first->FirstChild();
+    return first != nullptr ? makeView(append(element(), first->Clone())) : nullptr;
+}
+
+// --- Text ----------------------------------------------------------------------------------------
+
+void Dictionary::toString(std::string& out) const
+{
+    out.clear();
+    if (node == nullptr)
+        return;
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    node->Accept(&printer);
+    out = printer.Str();
+}
+
+std::string Dictionary::toString() const
+{
+    std::string text;
+    toString(text);
+    return text;
+}
+
+// --- Instances -----------------------------------------------------------------------------------
+
+#define ZEVO_DICTIONARY_VALUE(T)                                                                             \
+    template std::string Dictionary::toText<T>(const T&);                                                    \
+    template bool Dictionary::fromText<T>(const std::string&, T&);                                           \
+    template bool Dictionary::get<T>(const std::string&, T&, uint32_t, const std::string&) const;            \
+    template bool Dictionary::getAt<T>(const std::string&, T&, uint32_t, const std::string&) const;          \
+    template TiXmlElement* Dictionary::set<T>(const std::string&, const T&, uint32_t, bool);
+
+ZEVO_DICTIONARY_VALUE(std::string)
+ZEVO_DICTIONARY_VALUE(int32_t)
+ZEVO_DICTIONARY_VALUE(int16_t)
+ZEVO_DICTIONARY_VALUE(uint32_t)
+ZEVO_DICTIONARY_VALUE(float)
+ZEVO_DICTIONARY_VALUE(double)
+ZEVO_DICTIONARY_VALUE(bool)
+
+template bool Dictionary::getWithDisplay<std::string>(std::string&, std::string&, uint32_t,
+                                                      const std::string&) const;
+template bool Dictionary::getWithDisplay<int32_t>(std::string&, int32_t&, uint32_t, const std::string&) const;
+template bool Dictionary::getWithDisplay<float>(std::string&, float&, uint32_t, const std::string&) const;
+template bool Dictionary::getWithDisplay<bool>(std::string&, bool&, uint32_t, const std::string&) const;
+
+} // namespace zevo

@@ -1,0 +1,274 @@
+// The text form of dictionaries: parsing, loading, saving, the form, the header and the compatibility
+// check.
+
+#include "documents/Dictionary.h"
+
+#include "documents/XmlDepth.h"
+#include "foundation/File.h"
+#include "foundation/Logger.h"
+#include "foundation/Version.h"
+
+#include <tinyxml.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zevo
+{
+
+namespace
+{
+
+// The parser and the destructor of its nodes recurse once per level of elements; real documents
+// nest a handful of levels.
+constexpr size_t nestingLimit = 256;
+
+// How much of a refused document the refusal shows.
+constexpr size_t excerptLength = 160;
+
+void logLine(const std::string& text)
+{
+    if (Logger* logger = getLogger())
+        logger->logText(3, text);
+}
+
+bool onlyWhiteSpace(const char* rest)
+{
+    for (; rest != nullptr && *rest != '\0'; ++rest)
+        if (*rest != ' ' && *rest != '\t' && *rest != '\n' && *rest != '\r')
+            return false;
+    return true;
+}
+
+bool holdsElement(const TiXmlDocument& document)
+{
+    return document.FirstChildElement() != nullptr;
+}
+
+// Line ends as the library's own file loading makes them: CR LF and a lone CR become LF.
+std::string withUnixLineEnds(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\r')
+            out += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != '\n')
+            out += '\n';
+    }
+    return out;
+}
+
+std::mutex& ownerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<DocumentOwner()>& ownerFunction()
+{
+    static std::function<DocumentOwner()> owner;
+    return owner;
+}
+
+std::atomic<uint32_t> temporaryCounter{0};
+
+std::string creatorRefusal(const std::string& creator, const std::string& documentText)
+{
+    return "These settings were created by " + creator + " and cannot be loaded." + "\n\n" +
+           documentText.substr(0, excerptLength);
+}
+
+} // namespace
+
+void setDocumentOwner(std::function<DocumentOwner()> owner)
+{
+    std::lock_guard<std::mutex> guard(ownerLock());
+    ownerFunction() = std::move(owner);
+}
+
+Dictionary::Dictionary(File& file) : Dictionary()
+{
+    load(file);
+}
+
+bool Dictionary::adopt(const std::string& given, Document fresh, const std::string& source)
+{
+    // A terminating zero, as a C text or a chunk may carry it, is not part of the document.
+    std::string text = given;
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    const auto refuse = [&](const std::string& why)
+    {
+        logLine("Dictionary: " + source + " is not a well-formed document: " + why);
+        return false;
+    };
+    if (text.find('\0') != std::string::npos)
+        return refuse("it holds a zero byte");
+    if (xmlNestingDepth(text, nestingLimit) > nestingLimit)
+        return refuse("its elements nest deeper than " + std::to_string(nestingLimit) + " levels");
+
+    const char* rest = fresh->Parse(text.c_str());
+    if (fresh->Error())
+    {
+        std::ostringstream why;
+        why << fresh->ErrorDesc() << " (line " << fresh->ErrorRow() << ", column " << fresh->ErrorCol()
+            << ")";
+        return refuse(why.str());
+    }
+    if (!onlyWhiteSpace(rest))
+        return refuse("text follows its end");
+    if (!holdsElement(*fresh))
+        return refuse("it holds no element");
+
+    TiXmlNode* at = fresh->FirstChildElement("dict");
+    if (at == nullptr)
+        at = fresh.get();
+    replaceDocument(std::move(fresh), at);
+    detectForm();
+    return true;
+}
+
+bool Dictionary::parse(const std::string& text)
+{
+    Document fresh = std::make_shared<TiXmlDocument>();
+    fresh->LinkEndChild(new TiXmlDeclaration("1.0", "", "no"));
+    return adopt(text, std::move(fresh), "the text");
+}
+
+bool Dictionary::load(File& file)
+{
+    if (!file.exists())
+        return false;
+    const std::string path = file.path();
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+    {
+        logLine("Dictionary: cannot read " + path);
+        return false;
+    }
+    return adopt(withUnixLineEnds(text), std::make_shared<TiXmlDocument>(), path);
+}
+
+bool Dictionary::save(File& file) const
+{
+    const std::string path = file.path();
+    if (path.empty() || !document)
+        return false;
+
+    // Written beside the file, then renamed over it, so the file is always whole.
+    std::string temporary;
+    int descriptor = -1;
+    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
+    {
+        temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(temporaryCounter++);
+        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST)
+            break;
+    }
+    if (descriptor < 0)
+    {
+        logLine("Dictionary: cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    struct stat existing
+    {
+    };
+    if (::stat(path.c_str(), &existing) == 0)
+        ::fchmod(descriptor, existing.st_mode & 07777);
+
+    FILE* out = ::fdopen(descriptor, "w");
+    bool written = out != nullptr;
+    if (out != nullptr)
+    {
+        document->SaveFile(out);
+        written = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(::fileno(out)) == 0;
+        written = std::fclose(out) == 0 && written;
+    }
+    else
+        ::close(descriptor);
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    logLine("Dictionary: cannot write " + path + ": " + std::strerror(errno));
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+void Dictionary::detectForm()
+{
+    readTyped = false;
+    writeTyped = false;
+    const TiXmlElement* own = element();
+    if (own == nullptr || own->ValueStr() != "dict")
+        return;
+    std::string format;
+    if (!findText("file-format", "string", 0, "value", false, true, format))
+        readTyped = true;
+    else
+        readTyped = Version(format) < Version(0, 6);
+}
+
+bool Dictionary::checkCompatibility(std::string& message, const std::string& pluginName,
+                                    const Version& fileFormat)
+{
+    detectForm();
+    std::string creator = "an unknown plugin", version;
+    getInfo(creator, version);
+    std::string format;
+    get("file-format", format);
+
+    if (creator != pluginName)
+    {
+        message = creatorRefusal(creator, toString());
+        return false;
+    }
+    const Version read(format);
+    const std::string shown = format.empty() ? "unspecified" : format;
+    if (read.getMajor() > fileFormat.getMajor())
+    {
+        // A later format may mean anything; reading it as ours could load wrong values.
+        message = "These settings were created by a newer version of " + creator +
+                  " and cannot be loaded.\n" + "(Format is " + shown +
+                  ", this plugin requires a format older than " +
+                  Version(static_cast<uint8_t>(fileFormat.getMajor() + 1), 0).toString() + ".)";
+        return false;
+    }
+    if (read.getMajor() >= fileFormat.getMajor())
+        return true;
+    message = "These settings were created by an older version of " + creator + " and cannot be loaded.\n" +
+              "(Format is " + shown + ", this plugin requires " + fileFormat.toString() + " or newer.)";
+    return false;
+}
+
+bool Dictionary::checkCompatibility(std::string& message)
+{
+    std::function<DocumentOwner()> owner;
+    {
+        std::lock_guard<std::mutex> guard(ownerLock());
+        owner = ownerFunction();
+    }
+    if (!owner)
+    {
+        // Nobody may load plug-in state: refuse as a document of another creator.
+        std::string creator = "an unknown plugin", version;
+        getInfo(creator, version);
+        message = creatorRefusal(creator, toString());
+        return false;
+    }
+    const DocumentOwner identity = owner();
+    return checkCompatibility(message, identity.pluginName, Version(identity.fileFormatVersion));
+}
+
+} // namespace zevo
