@@ -467,6 +467,24 @@ bool Dictionary::getMultilineWithDisplay(std::string& keyAndDisplay, std::string
     return true;
 }
 
+bool Dictionary::get(const std::string& key, std::vector<float>& out) const
+{
+    const View list = getArray(key);
+    if (!list)
+        return false;
+    std::vector<float> values;
+    for (const TiXmlElement* entry = list->node->FirstChildElement(); entry != nullptr;
+         entry = entry->NextSiblingElement())
+    {
+        std::string text;
+        float value = 0;
+        if (entryText(entry, "value", text) && fromText(text, value))
+            values.push_back(value);
+    }
+    out = std::move(values);
+    return true;
+}
+
 std::string Dictionary::getString(const std::string& key) const
 {
     std::string text;

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -121,6 +122,10 @@ public:
     // As getWithDisplay for a text, with its line-break escapes ("\\n") turned into line breaks.
     bool getMultilineWithDisplay(std::string& keyAndDisplay, std::string& out, uint32_t index = 0,
                                  const std::string& attribute = "value") const;
+
+    // The values of the entries of the list key, in order (each entry's "value", else its text);
+    // entries without a number are skipped. False, out untouched, when there is no list.
+    bool get(const std::string& key, std::vector<float>& out) const;
 
     // The text of key (index 0, "value"); empty when absent.
     std::string getString(const std::string& key) const;

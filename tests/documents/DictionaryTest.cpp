@@ -381,6 +381,14 @@ TEST(Dictionary, ListsAndChildrenCountEveryNode)
     EXPECT_EQ(d.getArrayDict("programs", "program")->getAttribute("n"), "1");
     EXPECT_EQ(d.getElement("programs")->getName(), "programs");
 
+    std::vector<float> values = {9};
+    EXPECT_FALSE(d.get("absent", values));
+    EXPECT_EQ(values, std::vector<float>{9});
+    const Dictionary thresholds =
+        plain("<values><float value=\"0\" /><!-- c --><float>-3.5</float><x /></values>");
+    EXPECT_TRUE(thresholds.get("values", values));
+    EXPECT_EQ(values, (std::vector<float>{0, -3.5f}));
+
     Dictionary e;
     const Dictionary::View items = e.addArray("items");
     items->set("item", "a");
