@@ -1,0 +1,29 @@
+// The framework's process-wide objects that need building, in the order they are built at load and
+// destroyed, in reverse, at unload. Keep them in this one file so that order stays defined. The key
+// names, separators, chunk identifiers and colours are constants and need no building at all.
+
+#include "foundation/Globals.h"
+#include "foundation/Alert.h"
+
+#include <cmath>
+#include <string>
+
+namespace zevo
+{
+
+const float log10of2 = static_cast<float>(std::log10(2.0));
+
+// The process controller's object belongs here, before the texts and alerts it may show.
+
+constinit std::string msgControlsLoadError;
+constinit std::string msgSupportFilesMissing;
+constinit std::string msgResourcesLoadError;
+constinit std::string msgSettingsLoadError;
+
+constinit Alert alertIOConfigFailed;
+constinit Alert alertIOConfigChanged;
+constinit Alert alertCrashReportSent;
+constinit Alert alertCrashReportFailed;
+constinit Alert alertUnsavedChanges;
+
+} // namespace zevo
