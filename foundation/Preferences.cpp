@@ -3,6 +3,7 @@
 #include "foundation/Logger.h"
 #include "platform/Machine.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -334,6 +335,34 @@ bool Preferences::copyValues(const Preferences& from)
         }
     }
     return true;
+}
+
+namespace
+{
+
+std::atomic<Preferences*> systemPreferences{nullptr};
+std::atomic<Preferences*> userPreferences{nullptr};
+
+} // namespace
+
+Preferences* getSystemPreferences()
+{
+    return systemPreferences.load();
+}
+
+Preferences* setSystemPreferences(Preferences* preferences)
+{
+    return systemPreferences.exchange(preferences);
+}
+
+Preferences* getUserPreferences()
+{
+    return userPreferences.load();
+}
+
+Preferences* setUserPreferences(Preferences* preferences)
+{
+    return userPreferences.exchange(preferences);
 }
 
 } // namespace zevo

@@ -105,4 +105,13 @@ private:
     int flags;
 };
 
+// The process's preferences under the product's key: the installation values and the user's values.
+// Null until the process controller installs them and after it removed them; code that may run
+// outside that time tests for null. Each setter answers the object it replaces; the caller keeps
+// ownership.
+Preferences* getSystemPreferences();
+Preferences* setSystemPreferences(Preferences* preferences);
+Preferences* getUserPreferences();
+Preferences* setUserPreferences(Preferences* preferences);
+
 } // namespace zevo
