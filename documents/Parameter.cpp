@@ -175,22 +175,19 @@ std::string Parameter::getFittingName(uint32_t maximumLength) const
     std::string prefix;
     const auto* module = dynamic_cast<const ModuleIdentity*>(const_cast<Parameter*>(this)->getParent());
     if (module && module->getModuleCount() > 1)
-        prefix = roomy ? "[" + module->getModuleName() + "] " : module->getModuleName() + " ";
+        prefix.append(roomy ? "[" : "").append(module->getModuleName()).append(roomy ? "] " : " ");
     std::string suffix;
     if (const ParameterSection* section = getSection())
-    {
-        const std::string path = section->getPath();
-        if (!path.empty())
-            suffix = roomy ? " (" + path + ")" : " " + path;
-    }
+        if (const std::string path = section->getPath(); !path.empty())
+            suffix.append(roomy ? " (" : " ").append(path).append(roomy ? ")" : "");
 
-    // Prefix and suffix longer than the limit leave no room, and the result is cut to the limit.
+    // A prefix and suffix longer than the limit leave no room, and the result is cut to the limit.
     const size_t frame = prefix.size() + suffix.size();
     const size_t room = maximumLength > frame ? maximumLength - frame : 0;
-    std::string result;
     const auto fitting = std::find_if(texts.begin(), texts.end(),
                                       [room](const std::string& text) { return text.size() <= room; });
-    result = prefix + (fitting != texts.end() ? *fitting : texts.back().substr(0, room)) + suffix;
+    std::string result = prefix;
+    result.append(fitting != texts.end() ? *fitting : texts.back().substr(0, room)).append(suffix);
     if (result.size() > maximumLength)
         result.resize(maximumLength);
     return result;
