@@ -1,0 +1,148 @@
+#include "plugin/audio/IOConfig.h"
+
+namespace zevo
+{
+
+namespace
+{
+
+std::unique_ptr<IOPin> makePin(int32_t kind)
+{
+    switch (kind)
+    {
+    case IOPin::mono:
+        return std::make_unique<IOPinMono>();
+    case IOPin::stereo:
+        return std::make_unique<IOPinStereo>();
+    default:
+        return std::make_unique<IOPinSurround51>();
+    }
+}
+
+} // namespace
+
+IOPinConfig::IOPinConfig() : pins(std::make_shared<PinList>()) {}
+
+IOPinConfig::IOPinConfig(int32_t kind, int32_t count) : IOPinConfig()
+{
+    for (int32_t i = 0; i < count; ++i)
+        addPin(kind);
+}
+
+IOPinConfig::IOPinConfig(const IOPinConfig& other) = default;
+
+IOPinConfig& IOPinConfig::operator=(const IOPinConfig& other) = default;
+
+IOPinConfig::~IOPinConfig() = default;
+
+void IOPinConfig::addPin(int32_t kind)
+{
+    pins->push_back(makePin(kind));
+}
+
+std::string IOPinConfig::toString() const
+{
+    std::string text;
+    for (const auto& pin : *pins)
+    {
+        if (!text.empty())
+            text += "/";
+        text += pin->getTypeName();
+    }
+    return text;
+}
+
+IOPin* IOPinConfig::getPin(int32_t index) const
+{
+    return index >= 0 && index < getPinCount() ? (*pins)[index].get() : nullptr;
+}
+
+int32_t IOPinConfig::getTypedPinCount() const
+{
+    int32_t count = 0;
+    for (const auto& pin : *pins)
+        if (pin->getType() == IOPin::mono || pin->getType() == IOPin::stereo ||
+            pin->getType() == IOPin::surround51)
+            ++count;
+    return count;
+}
+
+int32_t IOPinConfig::getChannelCount() const
+{
+    int32_t count = 0;
+    for (const auto& pin : *pins)
+        count += pin->getChannelCount();
+    return count;
+}
+
+IOPin::Channel* IOPinConfig::getChannel(int32_t index) const
+{
+    if (index < 0)
+        return nullptr;
+    for (const auto& pin : *pins)
+    {
+        if (index < pin->getChannelCount())
+            return pin->getChannel(index);
+        index -= pin->getChannelCount();
+    }
+    return nullptr;
+}
+
+bool IOPinConfig::setChannel(int32_t index, const IOPin::Channel& channel)
+{
+    if (index < 0)
+        return false;
+    for (const auto& pin : *pins)
+    {
+        if (index < pin->getChannelCount())
+            return pin->setChannel(index, channel);
+        index -= pin->getChannelCount();
+    }
+    return false;
+}
+
+void IOPinConfig::setLength(int32_t n)
+{
+    for (const auto& pin : *pins)
+        pin->setLength(n);
+}
+
+bool IOPinConfig::operator==(const IOPinConfig& other) const
+{
+    if (getPinCount() != other.getPinCount())
+        return false;
+    for (int32_t i = 0; i < getPinCount(); ++i)
+        if (getPin(i)->getType() != other.getPin(i)->getType())
+            return false;
+    return true;
+}
+
+IOConfig::IOConfig(const IOPinConfig& inputs, const IOPinConfig& outputs) : inputs(inputs), outputs(outputs)
+{
+}
+
+IOConfig::IOConfig(int32_t inputChannels, int32_t outputChannels)
+    : inputs(inputChannels, 1), outputs(outputChannels, 1)
+{
+}
+
+IOConfig::~IOConfig() = default;
+
+void IOConfig::setLength(int32_t n)
+{
+    inputs.setLength(n);
+    outputs.setLength(n);
+}
+
+std::string IOConfig::toString() const
+{
+    return inputs.toString() + "/" + outputs.toString();
+}
+
+bool IOConfig::operator==(const IOConfig& other) const
+{
+    return getInputChannelCount() == other.getInputChannelCount() &&
+           getOutputChannelCount() == other.getOutputChannelCount();
+}
+
+} // namespace zevo
