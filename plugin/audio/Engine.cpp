@@ -1,0 +1,218 @@
+#include "plugin/audio/Engine.h"
+
+#include "foundation/SharedObject.h"
+#include "foundation/System.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zevo
+{
+
+struct Engine::Playback
+{
+    SharedObjectPtr<SampleSource> sample;
+    SampleRegion region;
+    int32_t position = 0;
+    int32_t delay = 0;
+};
+
+Engine::Engine(Radio* parent) : pin(std::make_unique<IOPinStereo>()), mixer(parent) {}
+
+Engine::~Engine()
+{
+    delete attached.exchange(nullptr);
+    delete playing;
+    releaseFinishedSamples();
+}
+
+void Engine::init() {}
+
+void Engine::prepare()
+{
+    reset();
+}
+
+void Engine::reset() {}
+
+void Engine::setBypass(bool on)
+{
+    bypass.store(on, std::memory_order_relaxed);
+}
+
+void Engine::setBlockSize(int32_t size)
+{
+    blockSize.store(size, std::memory_order_relaxed);
+    pin->setBlockSize(size);
+}
+
+void Engine::setSampleRate(int32_t rate)
+{
+    sampleRate.store(rate, std::memory_order_relaxed);
+}
+
+int32_t Engine::getSampleRate() const
+{
+    return sampleRate.load(std::memory_order_relaxed);
+}
+
+int32_t Engine::getLatency() const
+{
+    return 0;
+}
+
+void Engine::idle()
+{
+    releaseFinishedSamples();
+}
+
+void Engine::midiIn(const Note& note)
+{
+    MidiMessage message(this,
+                        note.getState() == Note::stateOn ? MidiMessage::idNoteOn : MidiMessage::idNoteOther,
+                        const_cast<Note*>(&note), 0);
+    transmit(message);
+}
+
+void Engine::attachSample(SampleSource* sample, int32_t delay)
+{
+    attachSample(sample, sample ? SampleRegion(sample->getStart(), sample->getEnd()) : SampleRegion(), delay);
+}
+
+void Engine::attachSample(SampleSource* sample, const SampleRegion& region, int32_t delay)
+{
+    auto* playback = new Playback;
+    playback->region = region;
+    if (sample)
+    {
+        sample->addRef();
+        playback->sample.reset(sample);
+        // A region from a document may point anywhere: play only frames the sample holds.
+        const int32_t frames = std::max(sample->getFrameCount(), 0);
+        playback->region.start = std::clamp(region.start, 0, frames);
+        playback->region.end = std::clamp(region.end, playback->region.start, frames);
+    }
+    playback->position = playback->region.start;
+    playback->delay = std::max(delay, 0);
+    delete attached.exchange(playback, std::memory_order_acq_rel);
+    releaseFinishedSamples();
+}
+
+void Engine::render(IOPinConfig&, IOPinConfig& outputs, int32_t frames)
+{
+    measureInterval();
+    takeAttachedSample();
+    play(outputs, frames);
+}
+
+int32_t Engine::getIntValue(int32_t)
+{
+    return 0;
+}
+
+double Engine::getDoubleValue(int32_t)
+{
+    return 0.0;
+}
+
+void Engine::setModulation(float) {}
+
+bool Engine::isRendering() const
+{
+    const double since = std::max(System::getTime() - lastRenderTime.load(std::memory_order_relaxed), 0.0);
+    return since < 3.0 * renderInterval.load(std::memory_order_relaxed);
+}
+
+void Engine::releaseFinishedSamples()
+{
+    for (auto& slot : done)
+        delete slot.exchange(nullptr, std::memory_order_acquire);
+}
+
+void Engine::measureInterval()
+{
+    constexpr double smoothing = static_cast<double>(0.1f);
+    const double now = System::getTime();
+    if (measuring)
+    {
+        const double interval = renderInterval.load(std::memory_order_relaxed);
+        const double since = now - lastRenderTime.load(std::memory_order_relaxed);
+        renderInterval.store(interval + (since - interval) * smoothing, std::memory_order_relaxed);
+    }
+    // The clock's origin is arbitrary: the first render only starts the measure.
+    measuring = true;
+    lastRenderTime.store(now, std::memory_order_relaxed);
+}
+
+bool Engine::retire(Playback* playback)
+{
+    for (auto& slot : done)
+    {
+        if (slot.load(std::memory_order_relaxed))
+            continue;
+        slot.store(playback, std::memory_order_release);
+        return true;
+    }
+    return false;
+}
+
+void Engine::takeAttachedSample()
+{
+    if (!attached.load(std::memory_order_relaxed))
+        return;
+    // Only the audio side fills the slots, so one that is free now stays free for the retirement.
+    if (playing && std::none_of(done.begin(), done.end(), [](auto& slot) { return !slot.load(); }))
+        return;
+    Playback* next = attached.exchange(nullptr, std::memory_order_acq_rel);
+    if (playing)
+        retire(playing);
+    playing = next;
+}
+
+void Engine::play(IOPinConfig& outputs, int32_t frames)
+{
+    Playback* playback = playing;
+    if (!playback || !playback->sample)
+        return;
+    if (playback->position >= playback->region.end)
+    {
+        if (retire(playback))
+            playing = nullptr;
+        return;
+    }
+    if (playback->delay > frames)
+    {
+        playback->delay -= frames;
+        return;
+    }
+    IOPin* output = outputs.getPin(0);
+    if (!output || !output->getChannel(0))
+        return;
+    IOPin::Channel& left = *pin->getChannelForSpeaker(1);
+    IOPin::Channel& right = *pin->getChannelForSpeaker(3);
+    // The work pin was sized by setBlockSize(); a larger block plays what fits rather than allocate.
+    const int32_t n = std::min({output->getChannel(0)->getSize(), left.getCapacity(), right.getCapacity()});
+    left.setSize(n);
+    right.setSize(n);
+    const int32_t delay = std::min(playback->delay, n);
+    const int32_t count = std::max(std::min(playback->region.end - playback->position, n - delay), 0);
+    const float* samples = playback->sample->getData() + playback->position;
+    for (IOPin::Channel* channel : {&left, &right})
+    {
+        std::fill(channel->getData(), channel->getData() + delay, 0.0f);
+        std::memcpy(channel->getData() + delay, samples, sizeof(float) * static_cast<std::size_t>(count));
+    }
+    pin->setLength(delay + count);
+    mixer.mix(*output, *pin, sampleGain.load(std::memory_order_relaxed), 0.5f);
+    playback->position += count;
+    playback->delay = 0;
+    if (playback->position >= playback->region.end && retire(playback))
+        playing = nullptr;
+}
+
+EngineEffect::EngineEffect(Radio* parent) : Engine(parent)
+{
+    prepare();
+}
+
+} // namespace zevo

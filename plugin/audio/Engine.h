@@ -1,0 +1,96 @@
+#pragma once
+
+#include "foundation/Radio.h"
+#include "plugin/audio/IOConfig.h"
+#include "plugin/audio/Mixer.h"
+#include "plugin/audio/Note.h"
+#include "plugin/audio/SampleSource.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace zevo
+{
+
+// The audio processor of one module. It keeps the bypass flag, block size and sample rate the host
+// passes down, turns notes into bus messages, measures how often it is rendered, and can play one
+// attached sample into its first output pin through its mixer.
+//
+// Threads: render() runs on the audio thread, everything else on the main thread. The attached sample
+// travels to the audio side through a one-slot mailbox that render() empties at the start of a block;
+// samples the audio side is done with come back through a second set of slots and are released on the
+// main thread (attachSample, idle, the destructor), so render() never frees a sample. render() takes
+// no lock and allocates nothing once setBlockSize() has sized the work pin.
+class Engine : public Radio
+{
+public:
+    explicit Engine(Radio* parent = nullptr);
+    ~Engine() override;
+
+    void init() override;
+    // Calls reset().
+    virtual void prepare();
+    virtual void reset();
+    virtual void setBypass(bool on);
+    // Stores the size and sizes the work pin (allocating: not while rendering).
+    virtual void setBlockSize(int32_t size);
+    virtual void setSampleRate(int32_t rate);
+    virtual int32_t getSampleRate() const;
+    virtual int32_t getLatency() const;
+    // Run by the editor's idle; the base releases the samples the audio side is done with.
+    virtual void idle();
+    // Transmits the note as a MIDI message: id 0 for a note-on, 1 otherwise.
+    virtual void midiIn(const Note& note);
+    // Plays the sample's own frame range after delay frames; null stops the playback.
+    virtual void attachSample(SampleSource* sample, int32_t delay);
+    // Plays the region, kept within the sample's frames, after delay frames.
+    virtual void attachSample(SampleSource* sample, const SampleRegion& region, int32_t delay);
+    // The base measures the render interval and plays the attached sample into the first output pin.
+    virtual void render(IOPinConfig& inputs, IOPinConfig& outputs, int32_t frames);
+    virtual int32_t getIntValue(int32_t which);
+    virtual double getDoubleValue(int32_t which);
+    virtual void setModulation(float value);
+
+    bool isBypassed() const { return bypass.load(std::memory_order_relaxed); }
+    int32_t getBlockSize() const { return blockSize.load(std::memory_order_relaxed); }
+    void setSampleGain(float gain) { sampleGain.store(gain, std::memory_order_relaxed); }
+    // True while the time since the last render is below three smoothed render intervals.
+    bool isRendering() const;
+    double getRenderInterval() const { return renderInterval.load(std::memory_order_relaxed); }
+    Mixer& getMixer() { return mixer; }
+    // Releases the samples whose playback ended or that were replaced (main thread).
+    void releaseFinishedSamples();
+
+private:
+    struct Playback;
+
+    void measureInterval();
+    void takeAttachedSample();
+    bool retire(Playback* playback);
+    void play(IOPinConfig& outputs, int32_t frames);
+
+    std::unique_ptr<IOPinStereo> pin;
+    Mixer mixer;
+    std::atomic<bool> bypass{false};
+    std::atomic<int32_t> blockSize{0};
+    std::atomic<int32_t> sampleRate{44100};
+    std::atomic<float> sampleGain{1.0f};
+    std::atomic<double> lastRenderTime{0.0};
+    std::atomic<double> renderInterval{static_cast<double>(0.1f)};
+    bool measuring = false; // audio side: a first render only starts the clock
+
+    std::atomic<Playback*> attached{nullptr};     // main -> audio
+    Playback* playing = nullptr;                  // audio side only
+    std::array<std::atomic<Playback*>, 4> done{}; // audio -> main
+};
+
+// The base of effect engines; it prepares itself on construction.
+class EngineEffect : public Engine
+{
+public:
+    explicit EngineEffect(Radio* parent = nullptr);
+};
+
+} // namespace zevo

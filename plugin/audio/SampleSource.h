@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zevo
+{
+
+// The part of a sample that an engine plays: a name and a frame range.
+struct SampleRegion
+{
+    SampleRegion() = default;
+    SampleRegion(int32_t start, int32_t end) : start(start), end(end) {}
+
+    bool isEmpty() const { return start == end; }
+
+    std::string name;
+    int32_t start = 0;
+    int32_t end = 0;
+};
+
+// What an engine needs of a sample to play it: a share count, the float data read as one channel, and
+// the frame range it plays by default. The sampler's sample implements it.
+class SampleSource
+{
+public:
+    virtual ~SampleSource() = default;
+
+    virtual int32_t addRef() = 0;
+    virtual int32_t release() = 0;
+    virtual float* getData() = 0;
+    // The frames the data holds; a region never reaches past them.
+    virtual int32_t getFrameCount() const = 0;
+    virtual int32_t getStart() const = 0;
+    virtual int32_t getEnd() const = 0;
+};
+
+} // namespace zevo
