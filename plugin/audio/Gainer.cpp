@@ -1,0 +1,88 @@
+#include "plugin/audio/Gainer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zevo
+{
+
+Gainer::Gainer(Radio* parent) : Effect(parent) {}
+
+void Gainer::request(float value, bool reset)
+{
+    target.store(value, std::memory_order_relaxed);
+    requested.post(value, reset);
+}
+
+void Gainer::setGain(float value)
+{
+    if (getFlags() != 0)
+        return;
+    gain.store(value, std::memory_order_relaxed);
+    request(value);
+}
+
+void Gainer::setRampTime(float seconds)
+{
+    const float samples = getHostSampleRate() * seconds;
+    rampLength.store(static_cast<int32_t>(std::lrint(samples)), std::memory_order_relaxed);
+}
+
+void Gainer::reset()
+{
+    request(1.0f, true);
+}
+
+void Gainer::update()
+{
+    request(getFlags() != 0 ? 1.0f : gain.load(std::memory_order_relaxed));
+    Effect::update();
+}
+
+int32_t Gainer::processInPlace(Channel& channel)
+{
+    return process(channel, channel);
+}
+
+int32_t Gainer::process(const Channel& input, Channel& output)
+{
+    if (const int32_t length = rampLength.exchange(-1, std::memory_order_relaxed); length >= 0)
+        smoother.setLength(length);
+    if (const ValueMailbox::Taken taken = requested.take(); taken.posted)
+    {
+        if (taken.reset)
+        {
+            smoother.setCurrent(1.0f);
+            smoother.setHoldValue(1.0f);
+        }
+        smoother.setTarget(taken.value);
+    }
+
+    const int32_t n = input.getLength();
+    const float g0 = smoother.getCurrent();
+    const double step = smoother.advance(n);
+    const int32_t m = std::clamp(output.getSize(), 0, std::max(n, 0));
+    const float* in = input.getData();
+    float* out = output.getData();
+    if (step == 0.0)
+    {
+        output.copySamples(input);
+        if (g0 != 1.0f)
+            for (int32_t i = 0; i < m; ++i)
+                out[i] *= g0;
+    }
+    else
+    {
+        const float delta = static_cast<float>(step);
+        float g = g0;
+        for (int32_t i = 0; i < m; ++i)
+        {
+            out[i] = in[i] * g;
+            g += delta;
+        }
+    }
+    output.setLength(m);
+    return n;
+}
+
+} // namespace zevo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "plugin/audio/Effect.h"
+#include "plugin/audio/ValueMailbox.h"
+#include "plugin/audio/ValueSmoother.h"
+
+#include <atomic>
+
+namespace zevo
+{
+
+// Multiplies a channel by a gain that ramps linearly over 512 samples (or the ramp time set). While any
+// flag is set the gain ramps to 1.0 and new gains are ignored.
+//
+// Threads: setGain(), setFlags() and reset() may run on any thread; process() applies them at the
+// start of the next block, in the order they came.
+class Gainer : public Effect
+{
+public:
+    explicit Gainer(Radio* parent = nullptr);
+
+    using Effect::process;
+    using Effect::processInPlace;
+
+    // Ignored while any flag is set.
+    void setGain(float gain);
+    // The gain the ramp goes to.
+    float getGain() const { return target.load(std::memory_order_relaxed); }
+    // The ramp length from the host's sample rate (main thread).
+    void setRampTime(float seconds);
+    // Back to unity at once; the stored gain stays.
+    void reset() override;
+    int32_t processInPlace(Channel& channel) override;
+    int32_t process(const Channel& input, Channel& output) override;
+    // Ramps to 1.0 while any flag is set, else to the stored gain; then tells the listeners.
+    void update() override;
+
+    // The audio side's ramp, as of the last block.
+    const ValueSmoother& getGainSmoother() const { return smoother; }
+
+private:
+    void request(float value, bool reset = false);
+
+    ValueSmoother smoother{512, 1.0f};
+    std::atomic<float> gain{1.0f};
+    std::atomic<float> target{1.0f};
+    std::atomic<int32_t> rampLength{-1};
+    ValueMailbox requested;
+};
+
+} // namespace zevo

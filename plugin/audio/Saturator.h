@@ -1,0 +1,43 @@
+#pragma once
+
+#include "plugin/audio/Effect.h"
+#include "plugin/audio/ValueMailbox.h"
+#include "plugin/audio/ValueSmoother.h"
+
+namespace zevo
+{
+
+// A rational arctangent: exact to about 1e-4, single-precision argument and result, the rational part
+// evaluated in double.
+float atanApprox(float t);
+
+// A waveshaper: a normalised arctangent curve whose drive is a smoothed amount. The curve maps +-1 to
+// +-10^(0.3 s) and is the identity at amount exactly 0. The amount is constant within a block and
+// ramps from block to block over 512 samples; bypass ramps it to 0 and back.
+//
+// Threads: setAmount() and setFlags() may run on any thread; process() takes the latest amount and the
+// bypass bit at the start of each block, so neither can be lost.
+class Saturator : public Effect
+{
+public:
+    explicit Saturator(Radio* parent = nullptr);
+
+    using Effect::process;
+    using Effect::processInPlace;
+
+    // The amount to ramp to, 0 (clean) upward.
+    void setAmount(float amount);
+    int32_t processInPlace(Channel& channel) override;
+    int32_t process(const Channel& input, Channel& output) override;
+    // Bypass takes effect at the next block; nothing is transmitted.
+    void update() override;
+
+    // The audio side's ramp, as of the last block.
+    const ValueSmoother& getAmountSmoother() const { return amount; }
+
+private:
+    ValueSmoother amount{512, 0.0f};
+    ValueMailbox requested;
+};
+
+} // namespace zevo

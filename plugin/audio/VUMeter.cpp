@@ -1,0 +1,147 @@
+#include "plugin/audio/VUMeter.h"
+
+#include "foundation/System.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace zevo
+{
+
+namespace
+{
+
+const double tenth = std::pow(10.0, -1.0);
+const double slowFallBase = std::pow(10.0, -1.2000000000000002);
+constexpr double fastRiseBase = 0.19999999999999996;   // 1 - 0.8
+constexpr double hundredthBase = 0.010000000000000009; // 1 - 0.99
+
+// The part of the difference to the new value that remains after dt seconds.
+double remaining(int32_t mode, bool rising, double dt)
+{
+    switch (mode)
+    {
+    case 0:
+        return rising ? std::pow(fastRiseBase, 200.0 * dt)
+                      : std::pow(tenth, dt * static_cast<double>(2.0f / 3.0f));
+    case 1:
+        return rising ? std::pow(fastRiseBase, 200.0 * dt) : std::pow(tenth, dt * 0.5882352941176471);
+    case 2:
+    case 3:
+        return rising ? std::pow(0.8, 100.0 * dt) : std::pow(slowFallBase, dt * 0.35714285714285715);
+    case 4:
+        return std::pow(hundredthBase, dt * 3.3333333333333335);
+    default:
+        return rising ? 0.0 : std::pow(hundredthBase, 5.0 * dt);
+    }
+}
+
+} // namespace
+
+VUMeter::VUMeter(Radio* parent)
+    : Effect(parent), maximum(static_cast<float>(std::pow(10.0, 0.30000000000000004))),
+      lastTime(System::getTime())
+{
+}
+
+void VUMeter::setMode(int32_t value)
+{
+    mode.store(value, std::memory_order_relaxed);
+    level.store(0.0f, std::memory_order_relaxed);
+    peak.store(0.0f, std::memory_order_relaxed);
+    lastTime.store(System::getTime(), std::memory_order_relaxed);
+}
+
+float VUMeter::getPeak() const
+{
+    return peak.load(std::memory_order_relaxed);
+}
+
+float VUMeter::ballistics(float value, double dt) const
+{
+    const float current = getLevel();
+    const float difference = value - current;
+    const double c = remaining(getMode(), value > current, dt);
+    const float next = static_cast<float>(current + (1.0 - c) * difference);
+    // Long silence would decay into denormals, which read differently depending on the thread's
+    // flush modes.
+    return next < FLT_MIN ? 0.0f : next;
+}
+
+void VUMeter::update(float value)
+{
+    const double now = System::getTime();
+    const double dt = std::max(now - lastTime.load(std::memory_order_relaxed), 0.0);
+    if (value > maximum)
+        value = maximum;
+    if (!(value > 0.0f))
+        value = 0.0f;
+    level.store(ballistics(value, dt), std::memory_order_relaxed);
+    lastTime.store(now, std::memory_order_relaxed);
+
+    const float countdown = static_cast<float>(holdCountdown.load(std::memory_order_relaxed) - dt);
+    if (countdown < 0.0f)
+    {
+        peak.store(value, std::memory_order_relaxed);
+        holdCountdown.store(getHoldTime(), std::memory_order_relaxed);
+    }
+    else
+    {
+        peak.store(std::max(getPeak(), value), std::memory_order_relaxed);
+        holdCountdown.store(countdown, std::memory_order_relaxed);
+    }
+}
+
+void VUMeter::reset()
+{
+    level.store(0.0f, std::memory_order_relaxed);
+    peak.store(0.0f, std::memory_order_relaxed);
+    holdCountdown.store(0.0f, std::memory_order_relaxed);
+}
+
+int32_t VUMeter::prepareOutput(Channel& output)
+{
+    output.setLength(0);
+    return 0;
+}
+
+float VUMeter::detectBlock(const float* samples, int32_t count) const
+{
+    float accumulated = 0.0f;
+    for (int32_t i = 0; i < count; ++i)
+        accumulated = detect(accumulated, samples[i]);
+    return accumulated;
+}
+
+int32_t VUMeter::processInPlace(Channel& channel)
+{
+    update(detectBlock(channel.getData(), channel.getLength()));
+    return channel.getLength();
+}
+
+int32_t VUMeter::process(const Channel& input, Channel& output)
+{
+    update(detectBlock(input.getData(), input.getLength()));
+    output.copySamples(input);
+    return output.getLength();
+}
+
+float VUMeterPeak::detect(float accumulated, float sample) const
+{
+    const float magnitude = std::fabs(sample);
+    return magnitude > accumulated ? magnitude : accumulated;
+}
+
+float VUMeterPeak::detectBlock(const float* samples, int32_t count) const
+{
+    float accumulated = 0.0f;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float magnitude = std::fabs(samples[i]);
+        accumulated = magnitude > accumulated ? magnitude : accumulated;
+    }
+    return accumulated;
+}
+
+} // namespace zevo

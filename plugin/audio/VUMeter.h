@@ -1,0 +1,80 @@
+#pragma once
+
+#include "plugin/audio/Effect.h"
+
+#include <atomic>
+
+namespace zevo
+{
+
+// Turns blocks or single values into a meter reading with level ballistics and a held peak. The
+// ballistics run on wall-clock time (System::getTime), so the meter moves alike whatever the block
+// size and however irregularly it is fed; a meter that is not fed keeps its reading.
+//
+// Modes: 0 and 1 rise to within 20 % in 5 ms and fall to 10 % in 1.5 s and 1.7 s; 2 and 3 rise by
+// 20 % per 10 ms and fall to 10^-1.2 in 2.8 s; 4 moves 99 % of the way in 0.3 s both ways; 5 (and
+// every other value) follows rises at once and falls by 99 % in 0.2 s.
+//
+// Threads: fed on the audio thread, read on any; the readings are relaxed atomics.
+class VUMeter : public Effect
+{
+public:
+    explicit VUMeter(Radio* parent = nullptr);
+
+    using Effect::process;
+    using Effect::processInPlace;
+    using Effect::update;
+
+    // Also clears level and peak and restarts the clock.
+    void setMode(int32_t mode);
+    int32_t getMode() const { return mode.load(std::memory_order_relaxed); }
+    float getLevel() const { return level.load(std::memory_order_relaxed); }
+    virtual float getPeak() const;
+    void setHoldTime(float seconds) { holdTime.store(seconds, std::memory_order_relaxed); }
+    float getHoldTime() const { return holdTime.load(std::memory_order_relaxed); }
+
+    // Feeds one value, clamped to [0, 10^0.3] (NaN counts as 0).
+    void update(float value);
+    // Level, peak and hold countdown back to 0.
+    void reset() override;
+    // The meter writes no samples: the output's length becomes 0.
+    int32_t prepareOutput(Channel& output) override;
+    // Feeds the detector's result over the channel's samples, which stay as they are.
+    int32_t processInPlace(Channel& channel) override;
+    // The same analysis of the input, which is then copied to the output.
+    int32_t process(const Channel& input, Channel& output) override;
+    int32_t analyse(Channel& channel) { return processInPlace(channel); }
+
+    // The detector: the next accumulated value after one sample.
+    virtual float detect(float accumulated, float sample) const = 0;
+
+protected:
+    // The detector over a block, starting from 0.
+    virtual float detectBlock(const float* samples, int32_t count) const;
+
+private:
+    float ballistics(float value, double dt) const;
+
+    std::atomic<int32_t> mode{5};
+    std::atomic<float> level{0.0f};
+    std::atomic<float> peak{0.0f};
+    std::atomic<float> holdTime{1.0f};
+    std::atomic<float> holdCountdown{0.0f};
+    const float maximum;
+    std::atomic<double> lastTime;
+};
+
+// The block's absolute peak.
+class VUMeterPeak final : public VUMeter
+{
+public:
+    using VUMeter::VUMeter;
+
+    // |sample| when it is above the accumulated value (a NaN sample keeps the accumulated one).
+    float detect(float accumulated, float sample) const override;
+
+protected:
+    float detectBlock(const float* samples, int32_t count) const override;
+};
+
+} // namespace zevo

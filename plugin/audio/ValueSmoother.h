@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zevo
+{
+
+// Ramps a value linearly toward a target over a number of samples, and holds it at a fixed value
+// while its owner is bypassed. A ramp ends exactly at its target.
+//
+// Not thread-safe: it belongs to the audio side of the block that owns it.
+class ValueSmoother
+{
+public:
+    explicit ValueSmoother(int32_t length = 512, float value = 0.0f);
+    virtual ~ValueSmoother();
+
+    // Starts a new ramp from the current value; while held the value waits for the hold to end.
+    void setTarget(float value);
+    float getTarget() const { return target; }
+    float getCurrent() const { return current; }
+    void setCurrent(float value) { current = value; }
+    float getHoldValue() const { return holdValue; }
+    void setHoldValue(float value) { holdValue = value; }
+    int32_t getLength() const { return length; }
+    void setLength(int32_t samples) { length = samples; }
+    bool isDone() const;
+    bool isHeld() const { return held; }
+    // On: ramps to the hold value, remembering the target. Off: ramps back to it.
+    void hold(bool on);
+    // Moves the ramp n samples on and returns the step per sample (0 when the ramp is done). The
+    // change left is spread over the larger of n and the samples left of the ramp.
+    double advance(int32_t n);
+
+private:
+    void startRamp(float to);
+
+    float current;
+    float target;
+    float holdValue;
+    float pendingTarget;
+    int32_t length;
+    int32_t position = 0;
+    bool held = false;
+};
+
+} // namespace zevo

@@ -1,0 +1,142 @@
+#include "plugin/audio/Saturator.h"
+
+#include "AudioFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using namespace zevo;
+using test::Channel;
+using test::holding;
+using test::valid;
+
+// Runs one block of n copies of x through the saturator and answers the first output.
+float run(Saturator& saturator, float x, int32_t n = 128)
+{
+    Channel channel = holding(std::vector<float>(n, x));
+    saturator.processInPlace(channel);
+    return channel.getData()[0];
+}
+
+// A saturator whose amount has settled at s.
+void settle(Saturator& saturator, float s)
+{
+    saturator.setAmount(s);
+    run(saturator, 0.0f, 512);
+}
+
+TEST(Saturator, ArctangentApproximation)
+{
+    struct Case
+    {
+        float t, expected;
+    };
+    const Case cases[] = {
+        {0.1f, 0.09966867f},       {0.5f, 0.46371835f},  {0.5235988f, 0.48244691f}, // the direct branch's
+                                                                                    // edge
+        {0.52359885f, 0.4823480f}, {0.6f, 0.54041952f},  {1.0f, 0.78539824f},       {2.0f, 1.10714877f},
+        {4.0f, 1.32581770f},       {10.0f, 1.47112775f}, {-0.75f, -0.64350116f},    {0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(atanApprox(c.t), c.expected) << c.t;
+}
+
+TEST(Saturator, CurveByAmount)
+{
+    struct Case
+    {
+        float amount, x, y;
+    };
+    const Case cases[] = {
+        {0.25f, 0.1f, 0.1426034f},    {0.25f, 0.5f, 0.6765823f},    {0.25f, 1.0f, 1.1885022f},
+        {1 / 3.0f, 0.1f, 0.1597603f}, {1 / 3.0f, 0.5f, 0.7433004f}, {1 / 3.0f, 1.0f, 1.2589254f},
+        {0.5f, 0.1f, 0.2077291f},     {0.5f, 0.5f, 0.9100524f},     {0.5f, 1.0f, 1.4125376f},
+        {0.8f, 0.1f, 0.3710006f},     {0.8f, 0.5f, 1.3261348f},     {0.8f, 1.0f, 1.7378008f},
+        {1.0f, 0.1f, 0.5726535f},     {1.0f, 0.5f, 1.6661808f},     {1.0f, 1.0f, 1.9952623f},
+    };
+    for (const Case& c : cases)
+    {
+        Saturator saturator;
+        settle(saturator, c.amount);
+        EXPECT_NEAR(run(saturator, c.x), c.y, 2e-6f) << c.amount << " " << c.x;
+        EXPECT_NEAR(run(saturator, -c.x), -c.y, 2e-6f) << c.amount << " " << -c.x;
+    }
+}
+
+TEST(Saturator, AmountZeroPassesTheSignalUnchanged)
+{
+    Saturator saturator;
+    const std::vector<float> signal = {0.1f, -0.7f, 1e-30f, 3.0f, -0.0f};
+    Channel output(16, nullptr);
+    EXPECT_EQ(saturator.process(holding(signal), output), 5);
+    EXPECT_EQ(valid(output), signal);
+}
+
+TEST(Saturator, TheAmountIsConstantWithinABlockAndRampsBetweenBlocks)
+{
+    Saturator saturator;
+    saturator.setAmount(1.0f);
+    EXPECT_EQ(run(saturator, 0.5f, 256), 0.5f); // the block starts at amount 0
+    const float half = run(saturator, 0.5f, 256);
+    Saturator reference;
+    settle(reference, 0.5f);
+    EXPECT_EQ(half, run(reference, 0.5f));
+    EXPECT_NEAR(run(saturator, 0.5f), 1.6661808f, 2e-6f);
+}
+
+TEST(Saturator, BypassRampsTheAmountToZeroAndBack)
+{
+    Saturator saturator;
+    settle(saturator, 0.8f);
+    saturator.setFlags(Effect::bypassFlag, true);
+    for (float expected : {0.8f, 0.6f, 0.4f, 0.2f})
+    {
+        run(saturator, 0.0f, 128);
+        EXPECT_NEAR(saturator.getAmountSmoother().getCurrent(), expected - 0.2f, 1e-6f);
+    }
+    EXPECT_EQ(saturator.getAmountSmoother().getCurrent(), 0.0f);
+    EXPECT_EQ(run(saturator, 0.1f), 0.1f); // transparent, not the +0.65 dB of an amount just above 0
+
+    saturator.setSampleRate(48000); // another update while bypassed keeps the amount to return to
+    saturator.setAmount(0.3f);      // waits for the bypass to end
+    run(saturator, 0.0f, 512);
+    EXPECT_EQ(saturator.getAmountSmoother().getCurrent(), 0.0f);
+    saturator.setFlags(Effect::bypassFlag, false);
+    run(saturator, 0.0f, 512);
+    EXPECT_FLOAT_EQ(saturator.getAmountSmoother().getCurrent(), 0.3f);
+    saturator.setSampleRate(44100);
+    run(saturator, 0.0f, 512);
+    EXPECT_FLOAT_EQ(saturator.getAmountSmoother().getCurrent(), 0.3f);
+}
+
+TEST(Saturator, BypassIsTransparentWhateverTheBlockSizes)
+{
+    for (int32_t first : {1, 37, 100, 255, 333, 511, 700})
+    {
+        Saturator saturator;
+        saturator.setAmount(0.61803f);
+        run(saturator, 0.0f, first);
+        run(saturator, 0.0f, 1024);
+        saturator.setFlags(Effect::bypassFlag, true);
+        for (int32_t n : {first, 77, 129, 1000})
+            run(saturator, 0.0f, n);
+        EXPECT_EQ(run(saturator, 0.1f), 0.1f) << first;
+    }
+}
+
+TEST(Saturator, NeverWritesPastASmallerOutput)
+{
+    Saturator saturator;
+    settle(saturator, 0.5f);
+    std::vector<float> small(64); // exactly 64 floats: a write beyond shows under the sanitizer
+    Channel output(64, small.data());
+    EXPECT_EQ(saturator.process(holding(std::vector<float>(256, 0.5f)), output), 256);
+    EXPECT_EQ(output.getLength(), 64);
+    EXPECT_NEAR(small[63], 0.9100524f, 2e-6f);
+}
+
+} // namespace

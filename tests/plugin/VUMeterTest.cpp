@@ -1,0 +1,138 @@
+#include "plugin/audio/VUMeter.h"
+
+#include "AudioFixtures.h"
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using namespace zevo;
+using test::Channel;
+
+class VUMeterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { platform::setTimeSource(&clock); }
+    void TearDown() override { platform::setTimeSource(nullptr); }
+
+    // Brings the meter to a level in its mode (a rise long enough for any mode).
+    void riseTo(VUMeter& meter, float level)
+    {
+        clock.advance(100.0);
+        meter.update(level);
+    }
+
+    platform::ManualClock clock{50.0};
+};
+
+TEST_F(VUMeterTest, ValuesAreClampedToZeroAndPlusSixDecibels)
+{
+    struct Case
+    {
+        float value, level;
+    };
+    for (const Case& c : {Case{5.0f, 1.9952623f}, Case{-0.3f, 0.0f}, Case{NAN, 0.0f}, Case{0.5f, 0.5f}})
+    {
+        VUMeterPeak meter;
+        meter.update(c.value);
+        EXPECT_EQ(meter.getLevel(), c.level) << c.value;
+        EXPECT_EQ(meter.getPeak(), c.level) << c.value;
+    }
+}
+
+TEST_F(VUMeterTest, BallisticsByMode)
+{
+    struct Case
+    {
+        int32_t mode;
+        float from;
+        float value;
+        double after;
+        float level;
+    };
+    const Case cases[] = {
+        {5, 0.0f, 0.8f, 0.0, 0.8f},  {5, 0.8f, 0.0f, 0.05, 0.2529822f}, {-1, 0.8f, 0.0f, 0.05, 0.2529822f},
+        {7, 0.0f, 0.8f, 0.3, 0.8f},  {7, 0.8f, 0.0f, 0.05, 0.2529822f}, {4, 1.0f, 0.0f, 0.3, 0.01f},
+        {4, 0.0f, 1.0f, 0.3, 0.99f}, {0, 0.0f, 1.0f, 0.005, 0.8f},      {0, 1.0f, 0.0f, 1.5, 0.1f},
+        {1, 1.0f, 0.0f, 1.7, 0.1f},  {2, 0.0f, 1.0f, 0.01, 0.2f},       {3, 1.0f, 0.0f, 2.8, 0.0630957f},
+        {2, 1.0f, 1.0f, 1.0, 1.0f}, // an equal value falls by nothing
+    };
+    for (const Case& c : cases)
+    {
+        VUMeterPeak meter;
+        meter.setMode(c.mode);
+        if (c.from > 0.0f)
+            riseTo(meter, c.from);
+        clock.advance(c.after);
+        meter.update(c.value);
+        EXPECT_NEAR(meter.getLevel(), c.level, 2e-6f) << "mode " << c.mode << " after " << c.after;
+    }
+}
+
+TEST_F(VUMeterTest, ThePeakIsHeldForTheHoldTime)
+{
+    VUMeterPeak meter;
+    clock.advance(0.1); // a countdown only runs while the clock moves
+    meter.update(0.9f);
+    for (int step = 1; step <= 6; ++step) // up to 0.9 s
+    {
+        clock.advance(0.15);
+        meter.update(0.2f);
+        EXPECT_EQ(meter.getPeak(), 0.9f) << step;
+    }
+    clock.advance(0.15); // 1.05 s: the countdown ran out
+    meter.update(0.2f);
+    EXPECT_EQ(meter.getPeak(), 0.2f);
+    clock.advance(0.95);
+    meter.update(0.1f);
+    EXPECT_EQ(meter.getPeak(), 0.2f);
+    clock.advance(0.1);
+    meter.update(0.1f);
+    EXPECT_EQ(meter.getPeak(), 0.1f);
+
+    meter.setHoldTime(0.5f);
+    meter.reset();
+    EXPECT_EQ(meter.getLevel(), 0.0f);
+    EXPECT_EQ(meter.getPeak(), 0.0f);
+    clock.advance(0.1);
+    meter.update(0.4f);
+    clock.advance(0.6);
+    meter.update(0.1f);
+    EXPECT_EQ(meter.getPeak(), 0.1f);
+}
+
+TEST_F(VUMeterTest, BlocksFeedTheirAbsolutePeak)
+{
+    VUMeterPeak meter;
+    Channel channel = test::holding({0.1f, -0.7f, NAN, 0.3f});
+    EXPECT_EQ(meter.processInPlace(channel), 4);
+    EXPECT_EQ(meter.getLevel(), 0.7f);
+    EXPECT_EQ(channel.getData()[1], -0.7f);
+    EXPECT_EQ(meter.detect(0.5f, NAN), 0.5f);
+    EXPECT_EQ(meter.detect(0.5f, -0.6f), 0.6f);
+
+    Channel output(16, nullptr);
+    EXPECT_EQ(meter.process(test::holding({0.25f, -0.5f}), output), 2);
+    EXPECT_EQ(test::valid(output), (std::vector<float>{0.25f, -0.5f}));
+    EXPECT_EQ(meter.prepareOutput(output), 0);
+    EXPECT_EQ(output.getLength(), 0);
+}
+
+TEST_F(VUMeterTest, SilenceDecaysToZeroNotToDenormals)
+{
+    VUMeterPeak meter;
+    meter.update(1.0f);
+    for (int i = 0; i < 200; ++i)
+    {
+        clock.advance(0.1);
+        meter.update(0.0f);
+        ASSERT_TRUE(meter.getLevel() == 0.0f || std::fpclassify(meter.getLevel()) == FP_NORMAL) << i;
+    }
+    EXPECT_EQ(meter.getLevel(), 0.0f);
+}
+
+} // namespace
