@@ -221,8 +221,8 @@ ParameterSection* Parameter::getSection() const
 
 ParameterMessage Parameter::makeValueMessage(int32_t id, const MessageValue& value, int32_t origin) const
 {
-    return ParameterMessage(const_cast<Parameter*>(this), id, name, getSectionIndex(), value, getNormalized(),
-                            origin);
+    return ParameterMessage(const_cast<Parameter*>(this), id, getName(), getSectionIndex(), value,
+                            getNormalized(), origin);
 }
 
 } // namespace zevo

@@ -298,6 +298,23 @@ TEST(ParameterValue, ReadsStepsBeforeTheValue)
     EXPECT_EQ(parameter.getValue(), 0.75f);
 }
 
+TEST(ParameterValue, ReadsTheTypedFormOfOlderDocuments)
+{
+    const Dictionary typed(
+        "<dict><dict name=\"info\"><string name=\"alias\" value=\"Thr\" /></dict>"
+        "<string name=\"scope\" value=\"module\" /><bool name=\"automatable\" value=\"true\" />"
+        "<integer name=\"steps\" value=\"5\" mode=\"always\" />"
+        "<float name=\"value\" value=\"0.3\" /></dict>");
+    ASSERT_TRUE(typed.readsTyped());
+    FloatParameter parameter(nullptr, "Threshold", "Threshold", 0.0f, 0.5f, 1.0f);
+    parameter.read(typed);
+    EXPECT_EQ(parameter.getDisplayName(), "Thr");
+    EXPECT_EQ(parameter.getScope(), Parameter::scopeModule);
+    EXPECT_TRUE(parameter.testFlags(Parameter::flagAutomatable));
+    EXPECT_EQ(parameter.getStepSize(), 0.25);
+    EXPECT_EQ(parameter.getValue(), 0.25f);
+}
+
 TEST(ParameterValue, WritesUnderTheLettersAndDigitsOfItsName)
 {
     FakeSection copy(1);
