@@ -1,0 +1,104 @@
+#include "documents/ParameterText.h"
+
+#include "documents/Dictionary.h"
+#include "foundation/Preferences.h"
+
+#include <memory>
+
+namespace zevo
+{
+
+namespace
+{
+
+constexpr const char* preferencesKey = "Preferences";
+
+} // namespace
+
+ParameterText::ParameterText(Radio* parent) : Parameter(parent) {}
+
+ParameterText::ParameterText(Radio* parent, std::string name, std::string label, const std::string& text)
+    : Parameter(parent, std::move(name), std::move(label)), text(text)
+{
+}
+
+ParameterText::ParameterText(const ParameterText& other) : Parameter(other), text(other.getText()) {}
+
+ParameterText::~ParameterText()
+{
+    ParameterText::exit();
+}
+
+void ParameterText::init()
+{
+    Parameter::init();
+    if (!testFlags(flagPersistent))
+        return;
+    const Preferences* user = getUserPreferences();
+    if (!user)
+        return;
+    std::string stored;
+    if (const std::unique_ptr<Preferences> key = user->openKey(preferencesKey, Preferences::openRead))
+        if (key->getString(getName(), stored))
+            setText(stored, ParameterMessage::originFramework);
+}
+
+void ParameterText::exit()
+{
+    if (testFlags(flagPersistent))
+        if (const Preferences* user = getUserPreferences())
+            if (const std::unique_ptr<Preferences> key =
+                    user->openKey(preferencesKey, Preferences::openCreate))
+                key->setString(getName(), getText());
+    Parameter::exit();
+}
+
+bool ParameterText::setValueText(const std::string& newText, int32_t origin)
+{
+    setText(newText, origin);
+    return true;
+}
+
+void ParameterText::read(const Dictionary& description)
+{
+    Parameter::read(description);
+    setText(description.getString("value"), ParameterMessage::originDocument);
+}
+
+void ParameterText::write(Dictionary& target) const
+{
+    if (const Dictionary::View entry = target.addDict(getEntryName()))
+        entry->set<std::string>("value", getText(), 0, true);
+}
+
+void ParameterText::transmitValue()
+{
+    transmitText(getText(), ParameterMessage::originFramework);
+}
+
+std::string ParameterText::getText() const
+{
+    CriticalSection::Guard guard(textLock);
+    return text;
+}
+
+void ParameterText::setText(const std::string& newText, int32_t origin)
+{
+    std::string copy;
+    {
+        CriticalSection::Guard guard(textLock);
+        if (text != newText)
+            text = newText;
+        copy = text;
+    }
+    transmitText(copy, origin);
+}
+
+void ParameterText::transmitText(const std::string& copy, int32_t origin)
+{
+    ParameterMessage message = makeValueMessage(
+        ParameterMessage::idChanged, MessageValue::fromPointer(const_cast<char*>(copy.c_str())), origin);
+    transmit(message);
+}
+
+} // namespace zevo
