@@ -1,0 +1,446 @@
+#include "limiter/FastDecibels.h"
+#include "limiter/Q47Core.h"
+#include "limiter/Q47GainPath.h"
+#include "limiter/Q47Parameters.h"
+#include "limiter/Q47Status.h"
+
+#include "LimiterSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace zevo
+{
+namespace
+{
+
+namespace P = Q47Parameter;
+using limitertest::bits;
+using limitertest::kernelState;
+using limitertest::noise;
+using limitertest::render;
+using limitertest::Stereo;
+
+const float peakGain = static_cast<float>(std::pow(10.0, -0.001 / 20.0));
+
+TEST(Q47Signal, SizesAndLookAheadFollowTheSampleRate)
+{
+    struct Row
+    {
+        float rate;
+        float lookAhead; // normalised
+        int32_t lineLength;
+        int32_t window;
+        int32_t delay;
+        float coefficient;
+        float tolerance;
+    };
+    const Row rows[] = {
+        {44100.0f, 0.0f, 443, 7, 6, 0.8f, 0.0f},
+        {44100.0f, 0.199f, 443, 45, 44, 0.2841f, 5e-5f},
+        {44100.0f, 1.0f, 443, 221, 220, 0.05699f, 5e-6f},
+        {48000.0f, 0.0f, 482, 7, 6, 0.8f, 0.0f},
+        {48000.0f, 0.199f, 482, 49, 48, 0.26101f, 5e-6f},
+        {48000.0f, 1.0f, 482, 241, 240, 0.05236f, 5e-6f},
+        {96000.0f, 0.199f, 962, 97, 96, 0.13051f, 5e-6f},
+        {96000.0f, 1.0f, 962, 481, 480, 0.02618f, 5e-6f},
+        {192000.0f, 0.0f, 1922, 7, 6, 0.8f, 0.0f},
+        {192000.0f, 0.199f, 1922, 193, 192, 0.06525f, 5e-6f},
+        {192000.0f, 1.0f, 1922, 961, 960, 0.01309f, 5e-6f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.rate << " Hz, look-ahead " << row.lookAhead);
+        Q47Core core(row.rate);
+        ASSERT_EQ(core.setParameter(P::lookAhead, row.lookAhead), Q47Status::success);
+        const Q47Kernel& kernel = core.getState()->getKernel();
+        for (int32_t c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ(kernel.getDelayLine(c).getLength(), row.lineLength);
+            EXPECT_EQ(kernel.getWindow(c).getLength(), row.window);
+            EXPECT_EQ(kernel.getDelayLine(c).getDelay(), row.delay);
+            EXPECT_NEAR(kernel.getFilter(c).getCoefficient(), row.coefficient, row.tolerance);
+        }
+        EXPECT_EQ(core.getLatency(), row.delay);
+    }
+
+    // Below six samples the look-ahead is six samples.
+    Q47Core core(44100.0f);
+    core.setParameterPlain(P::lookAhead, 0.01f);
+    EXPECT_EQ(core.getLatency(), 6);
+}
+
+TEST(Q47Signal, GainComputerLiftsBelowTheThresholdAndLimitsAboveTheKnee)
+{
+    struct Row
+    {
+        float m;
+        float k;
+        float g;
+    };
+    for (const Row& row :
+         {Row{0.0f, 0.5f, 1.0f}, Row{0.5f, 0.5f, 0.78125f}, Row{1.0f, 0.5f, 1.125f}, Row{1.4f, 0.5f, 1.445f},
+          Row{1.6f, 0.5f, 1.6f}, Row{3.0f, 0.5f, 3.0f}, Row{1.0f, 0.000001f, 1.0f}, Row{2.0f, 1.0f, 2.0f}})
+    {
+        EXPECT_NEAR(q47GainComputer(row.m, Q47KneeValues{row.k, 1.0f / row.k}), row.g, 2e-6f)
+            << "m " << row.m << " k " << row.k;
+    }
+}
+
+TEST(Q47Signal, ConstantInputSettlesToTheKneesLevel)
+{
+    struct Row
+    {
+        float input;
+        float knee; // plain
+        float output;
+        float tolerance;
+    };
+    const Row rows[] = {
+        {1.0f, 0.0f, 0.99988f, 5e-6f},                   // smallest knee
+        {1.0f, 0.5f, 0.8888f, 5e-5f},                    // 1 / (1 + k/4)
+        {0.5f, 0.5f, 0.5f * peakGain / 0.78125f, 1e-5f}, // lifted by 1.28
+        {4.0f, 0.5f, peakGain, 1e-5f},                   // above the knee: the peak comes to the ceiling
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "input " << row.input << " knee " << row.knee);
+        Q47Core core(44100.0f);
+        core.setParameterPlain(P::threshold, 0.0f);
+        core.setParameterPlain(P::peak, 0.0f);
+        core.setParameterPlain(P::knee, row.knee);
+        const Stereo out = render(core, Stereo(20000, row.input));
+        EXPECT_NEAR(out.left.back(), row.output, row.tolerance);
+        EXPECT_NEAR(out.right.back(), row.output, row.tolerance);
+    }
+}
+
+TEST(Q47Signal, FirstOutputsAreSilentForTheLatency)
+{
+    Q47Core core(44100.0f);
+    ASSERT_EQ(core.getLatency(), 44);
+    const Stereo out = render(core, Stereo(100, 1.0f));
+    for (int i = 0; i < 44; ++i)
+    {
+        ASSERT_EQ(out.left[i], 0.0f) << i;
+        ASSERT_EQ(out.right[i], 0.0f) << i;
+    }
+    EXPECT_NE(out.left[44], 0.0f);
+}
+
+TEST(Q47Signal, BypassDelaysTheInputByTheLatency)
+{
+    struct Row
+    {
+        float rate;
+        float lookAhead;
+    };
+    for (const Row& row : {Row{44100.0f, 0.199f}, Row{96000.0f, 1.0f}, Row{48000.0f, 0.0f}})
+    {
+        SCOPED_TRACE(row.rate);
+        Q47Core core(row.rate);
+        core.setParameter(P::lookAhead, row.lookAhead);
+        core.setParameter(P::bypass, 1.0f);
+        const size_t latency = static_cast<size_t>(core.getLatency());
+        const Stereo in = noise(3000, 1.5f, 7);
+        const Stereo out = render(core, in, 64);
+        for (size_t i = 0; i < in.frames(); ++i)
+        {
+            ASSERT_EQ(out.left[i], i < latency ? 0.0f : in.left[i - latency]) << i;
+            ASSERT_EQ(out.right[i], i < latency ? 0.0f : in.right[i - latency]) << i;
+        }
+        float reduction = 0.0f;
+        core.getMeter(4, &reduction);
+        EXPECT_EQ(reduction, 1.0f);
+    }
+}
+
+TEST(Q47Signal, LinkedChannelsShareOneReduction)
+{
+    // A peak on one side only; linked, the other side is reduced with it.
+    struct Row
+    {
+        int loud; // 0 left, 1 right
+    };
+    for (const Row& row : {Row{0}, Row{1}})
+    {
+        SCOPED_TRACE(row.loud);
+        Stereo in(4000, 0.05f);
+        std::vector<float>& loud = row.loud == 0 ? in.left : in.right;
+        for (size_t i = 1000; i < 1100; ++i)
+        {
+            loud[i] = 0.9f;
+        }
+        Q47Core linked(44100.0f);
+        Q47Core unlinked(44100.0f);
+        linked.setParameter(P::link, 1.0f);
+        Stereo linkedOut(in.frames()), unlinkedOut(in.frames());
+        for (size_t first = 0; first < in.frames(); first += 50)
+        {
+            limitertest::render(linked, in, linkedOut, first, 50, 50);
+            limitertest::render(unlinked, in, unlinkedOut, first, 50, 50);
+            float left = 0.0f, right = -1.0f;
+            linked.getMeter(4, &left);
+            linked.getMeter(5, &right);
+            ASSERT_EQ(left, right) << first;
+        }
+        const std::vector<float>& quietLinked = row.loud == 0 ? linkedOut.right : linkedOut.left;
+        const std::vector<float>& quietUnlinked = row.loud == 0 ? unlinkedOut.right : unlinkedOut.left;
+        EXPECT_LT(std::fabs(quietLinked[1100]), 0.5f * std::fabs(quietUnlinked[1100]));
+    }
+}
+
+TEST(Q47Signal, MetersHoldTheLastBlocksPeaksAndReductions)
+{
+    Q47Core core(44100.0f);
+    Stereo in(256, 0.0f);
+    in.left[10] = 1.0f;
+    in.right[20] = -0.5f;
+    render(core, in, 256);
+    struct Row
+    {
+        int32_t index;
+        float value;
+        float tolerance;
+    };
+    float reduction = 0.0f;
+    core.getMeter(4, &reduction);
+    EXPECT_EQ(reduction, core.getState()->getKernel().getReduction(0)); // as stored, after the last frame
+    EXPECT_LT(reduction, 1.0f);
+    for (const Row& row : {Row{0, 1.0f, 1e-5f}, Row{2, 1.0f, 1e-5f}, Row{1, 1.0f - 6.0206f / 60.0f, 1e-4f},
+                           Row{3, 1.0f - 6.0206f / 60.0f, 1e-4f}})
+    {
+        float value = -100.0f;
+        EXPECT_EQ(core.getMeter(row.index, &value), Q47Status::success);
+        EXPECT_NEAR(value, row.value, row.tolerance) << row.index;
+    }
+
+    // An empty block clears all eight; silence reads about −11.74.
+    const float* inputs[2] = {in.left.data(), in.right.data()};
+    float* outputs[2] = {in.left.data(), in.right.data()};
+    ASSERT_EQ(core.processReplacing(inputs, outputs, 0), Q47Status::success);
+    for (int32_t i = 0; i < Q47State::meterCount; ++i)
+    {
+        EXPECT_EQ(core.getState()->getMeter(i), 0.0f) << i;
+        float value = 0.0f;
+        core.getMeter(i, &value);
+        EXPECT_NEAR(value, i == 4 || i == 5 ? 0.0f : -11.7436f, 1e-3f) << i;
+    }
+
+    render(core, in, 256);
+    EXPECT_EQ(core.command(-4), Q47Status::success);
+    EXPECT_EQ(core.getState()->getMeter(6), 0.0f);
+
+    float value;
+    EXPECT_EQ(core.getMeter(8, &value), Q47Status::indexOutOfBounds);
+    EXPECT_EQ(core.getMeter(0, nullptr), Q47Status::deadParameter);
+    EXPECT_EQ(core.getIndicator(0, &value), Q47Status::success);
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(core.getIndicator(1, &value), Q47Status::indexOutOfBounds);
+}
+
+TEST(Q47Signal, FastDecibels)
+{
+    struct Row
+    {
+        float x;
+        float db;
+        float tolerance;
+    };
+    for (const Row& row :
+         {Row{1.0f, 0.0f, 1e-6f}, Row{2.0f, 6.0206f, 1e-4f}, Row{0.5f, -6.0206f, 1e-4f},
+          Row{0.75f, -2.5086f, 1e-4f}, Row{0.001f, -60.0145f, 1e-4f}, Row{0.0f, -764.616f, 1e-3f}})
+    {
+        EXPECT_NEAR(fastDecibels(row.x), row.db, row.tolerance) << row.x;
+    }
+}
+
+TEST(Q47Signal, SuspendedCoreTouchesNothing)
+{
+    Q47Core core(44100.0f);
+    render(core, Stereo(64, 0.5f), 64);
+    ASSERT_EQ(core.suspend(), Q47Status::success);
+    Stereo in(64, 0.5f), out(64, 7.0f);
+    EXPECT_EQ(limitertest::render(core, in, out, 0, 64, 64), Q47Status::suspended);
+    EXPECT_EQ(out.left, std::vector<float>(64, 7.0f));
+    float value = -100.0f;
+    EXPECT_EQ(core.getMeter(0, &value), Q47Status::suspended);
+    EXPECT_NEAR(value, 1.0f - 6.0206f / 60.0f, 1e-4f); // still written
+    EXPECT_EQ(core.getIndicator(0, &value), Q47Status::suspended);
+
+    ASSERT_EQ(core.resume(), Q47Status::success);
+    EXPECT_EQ(limitertest::render(core, in, out, 0, 64, 64), Q47Status::success);
+    const float* inputs[2] = {in.left.data(), nullptr};
+    float* outputs[2] = {out.left.data(), out.right.data()};
+    EXPECT_EQ(core.processReplacing(inputs, outputs, 64), Q47Status::deadParameter);
+    EXPECT_EQ(core.processReplacing(nullptr, outputs, 64), Q47Status::deadParameter);
+    EXPECT_FALSE(core.isProcessing());
+}
+
+// A signal with everything the limiter reacts to: bursts, silence, single spikes, a decaying tail.
+Stereo testSignal(size_t frames)
+{
+    Stereo s = noise(frames, 0.3f, 11);
+    for (size_t i = 0; i < frames; ++i)
+    {
+        const size_t phase = i % 5000;
+        const float envelope = phase < 1500   ? 3.0f
+                               : phase < 2500 ? 0.0f
+                               : phase < 4000 ? std::exp(-(phase - 2500.0f) / 300.0f)
+                                              : 0.2f;
+        s.left[i] *= envelope;
+        s.right[i] *= envelope * 0.5f;
+        if (i % 1777 == 0)
+        {
+            s.left[i] = 4.0f;
+        }
+    }
+    return s;
+}
+
+TEST(Q47Signal, OutputDoesNotDependOnTheBlockSize)
+{
+    // Parameters change between segments whose length every block size divides.
+    constexpr size_t segment = 7 * 512;
+    struct Change
+    {
+        int32_t index;
+        float value;
+    };
+    const std::vector<std::vector<Change>> changes = {
+        {},
+        {{P::link, 1.0f}},
+        {{P::lookAhead, 1.0f}, {P::release, 0.05f}},
+        {{P::lookAhead, 0.0f}, {P::knee, 0.1f}}, // shorter window with a past peak in it
+        {{P::link, 0.0f}, {P::threshold, 0.9f}},
+        {{P::bypass, 1.0f}},
+        {{P::bypass, 0.0f}, {P::lookAhead, 0.6f}},
+    };
+    const Stereo in = testSignal(segment * changes.size() + 1000);
+
+    auto run = [&](size_t blockSize)
+    {
+        Q47Core core(48000.0f);
+        Stereo out(in.frames());
+        for (size_t s = 0; s < changes.size(); ++s)
+        {
+            for (const Change& c : changes[s])
+            {
+                core.setParameter(c.index, c.value);
+            }
+            limitertest::render(core, in, out, s * segment, segment, blockSize == 0 ? segment : blockSize);
+        }
+        const std::vector<uint32_t> state = kernelState(core);
+        // Whatever else the state holds (buffers, delay lines) shows in what follows.
+        const size_t tail = changes.size() * segment;
+        limitertest::render(core, in, out, tail, in.frames() - tail, 1000);
+        return std::make_pair(out, state);
+    };
+
+    const auto [whole, wholeState] = run(0);
+    for (const size_t blockSize : {1u, 7u, 64u, 512u})
+    {
+        SCOPED_TRACE(blockSize);
+        const auto [out, state] = run(blockSize);
+        EXPECT_EQ(bits(out.left), bits(whole.left));
+        EXPECT_EQ(bits(out.right), bits(whole.right));
+        EXPECT_EQ(state, wholeState);
+    }
+}
+
+TEST(Q47Signal, ProcessesInPlaceAndAddsWhenAsked)
+{
+    const Stereo in = testSignal(3000);
+    Q47Core reference(44100.0f);
+    const Stereo expected = render(reference, in, 100);
+
+    Q47Core inPlace(44100.0f);
+    Stereo buffer = in;
+    for (size_t first = 0; first < in.frames(); first += 100)
+    {
+        float* channels[2] = {buffer.left.data() + first, buffer.right.data() + first};
+        ASSERT_EQ(inPlace.processReplacing(channels, channels, 100), Q47Status::success);
+    }
+    EXPECT_EQ(bits(buffer.left), bits(expected.left));
+    EXPECT_EQ(bits(buffer.right), bits(expected.right));
+
+    Q47Core adding(44100.0f);
+    Stereo sum(in.frames(), 0.25f);
+    limitertest::render(adding, in, sum, 0, in.frames(), 100, false);
+    for (size_t i = 0; i < in.frames(); ++i)
+    {
+        ASSERT_EQ(sum.left[i], 0.25f + expected.left[i]) << i;
+        ASSERT_EQ(sum.right[i], 0.25f + expected.right[i]) << i;
+    }
+}
+
+TEST(Q47Signal, ANonFiniteSampleCountsAsSilence)
+{
+    // The limiter goes on as if the sample had been 0, in every mode.
+    struct Row
+    {
+        float sample;
+        int32_t mode; // 0 unlinked, 1 linked, 2 bypassed
+        float threshold = 0.5f;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Row rows[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {inf, 0},
+        {-inf, 0},
+        {inf, 1},
+        {std::nanf(""), 1},
+        {inf, 2},
+        {3e38f, 0, 0.0f}, // finite, but not after the input gain of +60 dB
+    };
+    const Stereo in = testSignal(4000);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.sample << " mode " << row.mode);
+        auto run = [&](float at1000)
+        {
+            Q47Core core(44100.0f);
+            core.setParameter(P::link, row.mode == 1 ? 1.0f : 0.0f);
+            core.setParameter(P::bypass, row.mode == 2 ? 1.0f : 0.0f);
+            core.setParameter(P::threshold, row.threshold);
+            Stereo signal = in;
+            signal.left[1000] = at1000;
+            signal.right[2000] = at1000;
+            return std::make_pair(render(core, signal, 64), kernelState(core));
+        };
+        const auto [out, state] = run(row.sample);
+        const auto [silent, silentState] = run(0.0f);
+        EXPECT_EQ(bits(out.left), bits(silent.left));
+        EXPECT_EQ(bits(out.right), bits(silent.right));
+        EXPECT_EQ(state, silentState);
+    }
+}
+
+TEST(Q47Signal, ShorteningTheLookAheadReleasesAPastPeak)
+{
+    // A peak far back in a long window must not hold the gain down once the window is short.
+    Q47Core core(44100.0f);
+    core.setParameterPlain(P::threshold, 0.0f);
+    core.setParameterPlain(P::peak, 0.0f);
+    core.setParameterPlain(P::knee, 0.5f);
+    core.setParameter(P::release, 0.0f);
+    core.setParameter(P::lookAhead, 1.0f);
+    Stereo in(40000, 0.1f);
+    in.left[1] = in.right[1] = 2.0f;
+    Stereo out(in.frames());
+    limitertest::render(core, in, out, 0, 20, 20);
+    core.setParameter(P::lookAhead, 0.0f);
+    limitertest::render(core, in, out, 20, in.frames() - 20, 512);
+
+    const Q47KneeValues knee = core.getState()->getKernel().getKnee(0);
+    const float settled = 0.1f * peakGain / q47GainComputer(0.1f, knee);
+    EXPECT_EQ(core.getState()->getKernel().getWindow(0).getMaximum(), 0.1f);
+    EXPECT_NEAR(out.left.back(), settled, 1e-5f);
+    EXPECT_NEAR(out.right.back(), settled, 1e-5f);
+}
+
+} // namespace
+} // namespace zevo
