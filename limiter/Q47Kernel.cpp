@@ -1,6 +1,8 @@
 #include "limiter/Q47Kernel.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cstring>
 
 namespace zevo
 {
@@ -12,20 +14,25 @@ int32_t Q47Kernel::init(float sampleRate)
         return -1;
     }
     sampleRate_ = sampleRate;
+    baseCoefficient_ = 6.2831855f / sampleRate;
     inputGain_.store(0.0f);
     outputGain_.store(0.0f);
-    for (Channel& channel : channels_)
+    knee_.store(Q47Pair{1.0f, 1.0f});
+    inverseKnee_.store(Q47Pair{1.0f, 1.0f});
+    releaseCoefficient_.store(Q47Pair{});
+    filterCoefficient_.store(Q47Pair{});
+    reduction_.store(Q47Pair{1.0f, 1.0f});
+    for (int32_t c = 0; c < 2; ++c)
     {
-        channel.knee.store(Q47KneeValues{});
-        channel.reduction.store(1.0f);
-        channel.totalGain = 0.0f;
-        channel.window.init(sampleRate);
-        channel.release.init(sampleRate);
-        channel.filter.init(sampleRate);
+        totalGain_[c] = 0.0f;
+        envelope_[c] = 0.0f;
+        band_[c] = 0.0f;
+        low_[c] = 0.0f;
+        windows_[c].init(sampleRate);
     }
-    for (Channel& channel : channels_)
+    for (Q47DelayLine& delay : delays_)
     {
-        if (!channel.delay.init(sampleRate))
+        if (!delay.init(sampleRate))
         {
             return -1;
         }
@@ -35,9 +42,9 @@ int32_t Q47Kernel::init(float sampleRate)
 
 void Q47Kernel::releaseDelayLines()
 {
-    for (Channel& channel : channels_)
+    for (Q47DelayLine& delay : delays_)
     {
-        channel.delay.release();
+        delay.release();
     }
 }
 
@@ -45,46 +52,410 @@ void Q47Kernel::setLookAhead(float seconds)
 {
     const float t = std::max(seconds, 6.0f / sampleRate_);
     const float samples = sampleRate_ * t;
-    for (Channel& channel : channels_)
+    const float coefficient = std::clamp(baseCoefficient_ * (2.0f / t), 0.0f, 0.8f);
+    filterCoefficient_.store(Q47Pair{coefficient, coefficient});
+    for (int32_t c = 0; c < 2; ++c)
     {
         // Compared before converting, so no length can leave its buffer.
-        const int32_t capacity = channel.window.getCapacity();
-        const int32_t length = samples < static_cast<float>(capacity - 1)
-                                   ? std::max(static_cast<int32_t>(samples) + 1, 1)
-                                   : capacity - 1;
-        channel.window.setLength(length);
-        channel.filter.setLookAhead(t);
-        const int32_t lineLength = channel.delay.getLength();
-        const int32_t delay = samples < static_cast<float>(lineLength)
-                                  ? std::max(static_cast<int32_t>(samples), 0)
-                                  : lineLength - 1;
-        channel.delay.setDelay(delay);
+        const int32_t capacity = windows_[c].getCapacity();
+        windows_[c].setLength(samples < static_cast<float>(capacity - 1)
+                                  ? std::max(static_cast<int32_t>(samples) + 1, 1)
+                                  : capacity - 1);
+        const int32_t lineLength = delays_[c].getLength();
+        delays_[c].setDelay(samples < static_cast<float>(lineLength)
+                                ? std::max(static_cast<int32_t>(samples), 0)
+                                : lineLength - 1);
     }
 }
 
 void Q47Kernel::setKnee(float k)
 {
     const float knee = std::max(k, 0.000001f);
-    for (Channel& channel : channels_)
-    {
-        channel.knee.store(Q47KneeValues{knee, 1.0f / knee});
-    }
+    const float inverse = 1.0f / knee;
+    knee_.store(Q47Pair{knee, knee});
+    inverseKnee_.store(Q47Pair{inverse, inverse});
 }
 
 void Q47Kernel::setReleaseTime(float seconds)
 {
-    for (Channel& channel : channels_)
+    const float coefficient = 0.693147f / std::max(sampleRate_ * seconds, 1.0f);
+    releaseCoefficient_.store(Q47Pair{coefficient, coefficient});
+}
+
+namespace
+{
+
+// Parameters fill the spare lanes too, so those compute a quiet channel rather than nonsense.
+Q47Lanes lanes(Q47Pair pair)
+{
+    return Q47Lanes{pair.left, pair.right, pair.left, pair.right};
+}
+
+Q47Lanes magnitude(Q47Lanes x)
+{
+    return std::bit_cast<Q47Lanes>(std::bit_cast<Q47Mask>(x) & 0x7FFFFFFF);
+}
+
+Q47Lanes maximum(Q47Lanes a, Q47Lanes b)
+{
+    return a > b ? a : b;
+}
+
+float maximum(Q47Lanes x)
+{
+    const float a = x[0] > x[1] ? x[0] : x[1];
+    const float b = x[2] > x[3] ? x[2] : x[3];
+    return a > b ? a : b;
+}
+
+// Left lane of the first, the others of the second.
+Q47Lanes leftOf(Q47Lanes first, Q47Lanes second)
+{
+    return __builtin_shuffle(first, second, Q47Mask{0, 5, 6, 7});
+}
+
+// Four consecutive samples (fewer at the end of a buffer, the rest 0) and back.
+Q47Lanes load(const float* samples, int32_t count)
+{
+    Q47Lanes v = q47Lanes(0.0f);
+    if (count >= 4)
     {
-        channel.release.setReleaseTime(seconds);
+        std::memcpy(&v, samples, sizeof v);
+    }
+    else
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            v[i] = samples[i];
+        }
+    }
+    return v;
+}
+
+void store(float* samples, Q47Lanes v, int32_t count)
+{
+    if (count >= 4)
+    {
+        std::memcpy(samples, &v, sizeof v);
+    }
+    else
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            samples[i] = v[i];
+        }
     }
 }
 
-void Q47Kernel::setReductions(float value)
+// A sample that is not finite, before or after the input gain, counts as silence: it must not
+// reach the detector or the filters, whose states would never recover from it. Scales count
+// samples into scaled and their magnitudes into detected; gives the peak of the inputs so kept.
+float scaleInput(const float* in, Q47Lanes gain, float* scaled, float* detected, int32_t count)
 {
-    for (Channel& channel : channels_)
+    Q47Lanes peak = q47Lanes(0.0f);
+    for (int32_t i = 0; i < count; i += 4)
     {
-        channel.reduction.store(value);
+        Q47Lanes x = load(in + i, count - i);
+        Q47Lanes a = gain * x;
+        const Q47Mask finite = magnitude(a) <= FLT_MAX;
+        a = finite ? a : q47Lanes(0.0f);
+        x = finite ? x : q47Lanes(0.0f);
+        peak = maximum(magnitude(x), peak);
+        std::memcpy(scaled + i, &a, sizeof a);
+        const Q47Lanes m = magnitude(a);
+        std::memcpy(detected + i, &m, sizeof m);
     }
+    return maximum(peak);
+}
+
+// The output: reduction 1 / low times the output gain times the delayed sample, written or added;
+// gives the peak of what the frames produced.
+template <bool replace>
+float writeOutput(const float* low, const float* delayed, float outputGain, float* out, int32_t count)
+{
+    Q47Lanes peak = q47Lanes(0.0f);
+    for (int32_t i = 0; i < count; i += 4)
+    {
+        Q47Lanes l;
+        Q47Lanes d;
+        std::memcpy(&l, low + i, sizeof l);
+        std::memcpy(&d, delayed + i, sizeof d);
+        const Q47Lanes y = 1.0f / l * outputGain * d;
+        peak = maximum(magnitude(y), peak);
+        store(out + i, replace ? y : load(out + i, count - i) + y, count - i);
+    }
+    return maximum(peak);
+}
+
+template <bool replace>
+float writeDelayed(const float* delayed, float* out, int32_t count)
+{
+    Q47Lanes peak = q47Lanes(0.0f);
+    for (int32_t i = 0; i < count; i += 4)
+    {
+        Q47Lanes y;
+        std::memcpy(&y, delayed + i, sizeof y);
+        peak = maximum(magnitude(y), peak);
+        store(out + i, replace ? y : load(out + i, count - i) + y, count - i);
+    }
+    return maximum(peak);
+}
+
+float larger(float a, float b)
+{
+    return a > b ? a : b;
+}
+
+} // namespace
+
+// One run of frames on its way through a block: its detector input, its delayed signal and its
+// window maxima.
+struct Q47Kernel::Run
+{
+    static constexpr int32_t size = Q47DelayLine::maxRun;
+
+    int32_t first = 0;
+    int32_t count = 0;
+    alignas(16) float detectedL[size] = {};
+    alignas(16) float detectedR[size] = {};
+    alignas(16) float delayedL[size] = {};
+    alignas(16) float delayedR[size] = {};
+    // The window maxima, then (in place) the gains that the gain computer asks for.
+    alignas(16) float gainL[size] = {};
+    alignas(16) float gainR[size] = {};
+};
+
+template <Q47Kernel::Mode mode, bool replace>
+Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL, float* outR, int32_t frames)
+{
+    const Q47Lanes inputGain = q47Lanes(mode == Mode::bypassed ? 1.0f : inputGain_.load());
+    const float outputGain = outputGain_.load();
+    const Q47Lanes k = lanes(knee_.load());
+    const Q47Lanes inverseK = lanes(inverseKnee_.load());
+    const Q47Lanes releaseCoefficient = lanes(releaseCoefficient_.load());
+    const Q47Lanes filterCoefficient = lanes(filterCoefficient_.load());
+    const int32_t delayL = delays_[left].getDelay();
+    const int32_t delayR = delays_[right].getDelay();
+
+    // The running values live in registers for the block.
+    Q47PeakWindow::Cursor windowL = windows_[left].cursor();
+    Q47PeakWindow::Cursor windowR = windows_[right].cursor();
+    windows_[left].prepare(windowL);
+    windows_[right].prepare(windowR);
+    Q47DelayLine::Cursor lineL = delays_[left].cursor();
+    Q47DelayLine::Cursor lineR = delays_[right].cursor();
+    Q47Lanes envelope = q47Lanes(envelope_[left], envelope_[right]);
+    Q47Lanes band = q47Lanes(band_[left], band_[right]);
+    Q47Lanes low = q47Lanes(low_[left], low_[right]);
+    Peaks peaks;
+
+    // The block goes in runs of frames. What does not depend on the frame before (input gain,
+    // delay, output) is computed for a whole run; the window pushes of one run interleave with the
+    // gain computer, release and smoothing of the run before. Every value is the one that the
+    // frame-by-frame order gives.
+    Run runs[2];
+    alignas(16) float scaledL[Run::size] = {};
+    alignas(16) float scaledR[Run::size] = {};
+    alignas(16) float lowL[Run::size] = {};
+    alignas(16) float lowR[Run::size] = {};
+
+    auto begin = [&](Run& r, int32_t first) [[gnu::always_inline]]
+    {
+        r.first = first;
+        r.count = frames - first < Run::size ? frames - first : Run::size;
+        peaks.inputLeft =
+            larger(scaleInput(inL + first, inputGain, scaledL, r.detectedL, r.count), peaks.inputLeft);
+        peaks.inputRight =
+            larger(scaleInput(inR + first, inputGain, scaledR, r.detectedR, r.count), peaks.inputRight);
+        Q47DelayLine::process(lineL, delayL, scaledL, r.delayedL, r.count);
+        Q47DelayLine::process(lineR, delayR, scaledR, r.delayedR, r.count);
+        for (int32_t i = r.count; i < Run::size; ++i)
+        {
+            r.delayedL[i] = r.delayedR[i] = 0.0f;
+        }
+    };
+
+    if constexpr (mode == Mode::bypassed)
+    {
+        for (int32_t first = 0; first < frames; first += Run::size)
+        {
+            Run& r = runs[0];
+            begin(r, first);
+            peaks.outputLeft =
+                larger(writeDelayed<replace>(r.delayedL, outL + first, r.count), peaks.outputLeft);
+            peaks.outputRight =
+                larger(writeDelayed<replace>(r.delayedR, outR + first, r.count), peaks.outputRight);
+        }
+        delays_[left].cursor() = lineL;
+        delays_[right].cursor() = lineR;
+        return peaks;
+    }
+
+    auto detect = [&](Run& r, int32_t i) [[gnu::always_inline]]
+    {
+        if constexpr (mode == Mode::linked)
+        {
+            const float p = r.detectedR[i] > r.detectedL[i] ? r.detectedR[i] : r.detectedL[i];
+            r.gainL[i] = windows_[left].push(windowL, p);
+        }
+        else
+        {
+            r.gainL[i] = windows_[left].push(windowL, r.detectedL[i]);
+            r.gainR[i] = windows_[right].push(windowR, r.detectedR[i]);
+        }
+    };
+
+    // The gain computer has no memory: four frames of a channel at a time.
+    const Q47Lanes kL = q47Lanes(k[0]);
+    const Q47Lanes kR = q47Lanes(k[1]);
+    const Q47Lanes inverseKL = q47Lanes(inverseK[0]);
+    const Q47Lanes inverseKR = q47Lanes(inverseK[1]);
+    auto computeGains = [&](Run& r) [[gnu::always_inline]]
+    {
+        for (int32_t i = 0; i < r.count; i += 4)
+        {
+            Q47Lanes m;
+            std::memcpy(&m, r.gainL + i, sizeof m);
+            const Q47Lanes g = q47GainComputer(m, kL, inverseKL);
+            std::memcpy(r.gainL + i, &g, sizeof g);
+            if constexpr (mode != Mode::linked)
+            {
+                std::memcpy(&m, r.gainR + i, sizeof m);
+                const Q47Lanes gR = q47GainComputer(m, kR, inverseKR);
+                std::memcpy(r.gainR + i, &gR, sizeof gR);
+            }
+        }
+    };
+
+    auto follow = [&](const Run& r, int32_t i) [[gnu::always_inline]]
+    {
+        const Q47Lanes g =
+            mode == Mode::linked ? q47Lanes(r.gainL[i], r.gainL[i]) : q47Lanes(r.gainL[i], r.gainR[i]);
+        const Q47Lanes newEnvelope = q47Release(envelope, g, releaseCoefficient);
+        Q47Lanes newBand = band;
+        Q47Lanes newLow = low;
+        const Q47Lanes smoothed = q47Smooth(newBand, newLow, newEnvelope, filterCoefficient);
+        if constexpr (mode == Mode::linked)
+        {
+            // One chain for both; the right one rests and resumes from where it was.
+            envelope = leftOf(newEnvelope, envelope);
+            band = leftOf(newBand, band);
+            low = leftOf(newLow, low);
+            lowL[i] = smoothed[0];
+            lowR[i] = smoothed[0];
+        }
+        else
+        {
+            envelope = newEnvelope;
+            band = newBand;
+            low = newLow;
+            lowL[i] = smoothed[0];
+            lowR[i] = smoothed[1];
+        }
+    };
+
+    auto end = [&](const Run& r) [[gnu::always_inline]]
+    {
+        for (int32_t i = r.count; i < Run::size; ++i)
+        {
+            lowL[i] = lowR[i] = 1.0f;
+        }
+        peaks.outputLeft = larger(writeOutput<replace>(lowL, r.delayedL, outputGain, outL + r.first, r.count),
+                                  peaks.outputLeft);
+        peaks.outputRight = larger(
+            writeOutput<replace>(lowR, r.delayedR, outputGain, outR + r.first, r.count), peaks.outputRight);
+    };
+
+    if (frames <= 0)
+    {
+        return peaks;
+    }
+    int32_t current = 0;
+    begin(runs[current], 0);
+    for (int32_t i = 0, n = runs[current].count; i < n; ++i)
+    {
+        detect(runs[current], i);
+    }
+    computeGains(runs[current]);
+    for (int32_t first = Run::size; first < frames; first += Run::size)
+    {
+        Run& previous = runs[current];
+        Run& next = runs[current ^ 1];
+        begin(next, first);
+        // previous is a full run, next at most one.
+        const int32_t n = next.count;
+        int32_t i = 0;
+        for (; i < n; ++i)
+        {
+            detect(next, i);
+            follow(previous, i);
+        }
+        for (; i < Run::size; ++i)
+        {
+            follow(previous, i);
+        }
+        computeGains(next);
+        end(previous);
+        current ^= 1;
+    }
+    const Run& last = runs[current];
+    for (int32_t i = 0, n = last.count; i < n; ++i)
+    {
+        follow(last, i);
+    }
+    end(last);
+
+    // The reduction values and total gains after the last frame.
+    const float reductionL = 1.0f / lowL[last.count - 1];
+    const float reductionR = 1.0f / lowR[last.count - 1];
+    reduction_.store(Q47Pair{reductionL, reductionR});
+    totalGain_[left] = reductionL * outputGain;
+    totalGain_[right] = reductionR * outputGain;
+
+    windows_[left].cursor() = windowL;
+    windows_[right].cursor() = windowR;
+    delays_[left].cursor() = lineL;
+    delays_[right].cursor() = lineR;
+    for (int32_t c = 0; c < 2; ++c)
+    {
+        envelope_[c] = envelope[c];
+        band_[c] = band[c];
+        low_[c] = low[c];
+    }
+    return peaks;
+}
+
+Q47Kernel::Peaks Q47Kernel::processBlock(Mode mode, const float* inL, const float* inR, float* outL,
+                                         float* outR, int32_t frames, bool replace)
+{
+    switch (mode)
+    {
+    case Mode::linked:
+        return replace ? run<Mode::linked, true>(inL, inR, outL, outR, frames)
+                       : run<Mode::linked, false>(inL, inR, outL, outR, frames);
+    case Mode::bypassed:
+        return replace ? run<Mode::bypassed, true>(inL, inR, outL, outR, frames)
+                       : run<Mode::bypassed, false>(inL, inR, outL, outR, frames);
+    case Mode::unlinked:
+    default:
+        return replace ? run<Mode::unlinked, true>(inL, inR, outL, outR, frames)
+                       : run<Mode::unlinked, false>(inL, inR, outL, outR, frames);
+    }
+}
+
+void Q47Kernel::processUnlinked(float xL, float xR, float& yL, float& yR)
+{
+    processBlock(Mode::unlinked, &xL, &xR, &yL, &yR, 1, true);
+}
+
+void Q47Kernel::processLinked(float xL, float xR, float& yL, float& yR)
+{
+    processBlock(Mode::linked, &xL, &xR, &yL, &yR, 1, true);
+}
+
+void Q47Kernel::processBypassed(float xL, float xR, float& yL, float& yR)
+{
+    processBlock(Mode::bypassed, &xL, &xR, &yL, &yR, 1, true);
 }
 
 } // namespace zevo

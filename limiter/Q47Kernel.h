@@ -1,21 +1,22 @@
 #pragma once
 
 #include "limiter/Q47DelayLine.h"
-#include "limiter/Q47GainPath.h"
+#include "limiter/Q47GainStages.h"
+#include "limiter/Q47Lanes.h"
 #include "limiter/Q47PeakWindow.h"
 #include "limiter/RelaxedAtomic.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace zevo
 {
 
-// The stereo look-ahead limiter, one frame at a time: input gain, window maximum, gain computer,
-// release, smoothing, and the delayed signal times the output gain over the smoothed envelope.
+// The stereo look-ahead limiter: input gain, window maximum, gain computer, release, smoothing,
+// and the delayed signal times the output gain over the smoothed envelope.
 //
-// The setters may run on another thread while frames run; they write single values that the next
-// frames read. The frame operations belong to the audio thread.
+// The setters may run on another thread while a block runs. A block reads the parameters once at
+// its start, so a change made during a block takes effect with the next one; frame operations and
+// blocks belong to the audio thread.
 class Q47Kernel
 {
 public:
@@ -26,6 +27,22 @@ public:
     static constexpr float minSampleRate = 100.0f;
     static constexpr float maxSampleRate = 10000000.0f;
 
+    enum class Mode
+    {
+        unlinked,
+        linked,
+        bypassed,
+    };
+
+    // Peaks of one block's inputs (after the non-finite check) and outputs.
+    struct Peaks
+    {
+        float inputLeft = 0.0f;
+        float inputRight = 0.0f;
+        float outputLeft = 0.0f;
+        float outputRight = 0.0f;
+    };
+
     // 0, or −1 when the rate is unusable or a delay line cannot be allocated (left first).
     int32_t init(float sampleRate);
     void releaseDelayLines();
@@ -35,97 +52,64 @@ public:
     void setOutputGain(float gain) { outputGain_.store(gain); }
     void setKnee(float k);
     void setReleaseTime(float seconds);
-    void setReductions(float value);
+    void setReductions(float value) { reduction_.store(Q47Pair{value, value}); }
 
+    // One frame each.
     void processUnlinked(float xL, float xR, float& yL, float& yR);
     void processLinked(float xL, float xR, float& yL, float& yR);
     void processBypassed(float xL, float xR, float& yL, float& yR);
 
+    // A block of frames, the same as one frame operation after another. With replace the outputs
+    // are overwritten, else the results are added; inputs and outputs may be the same buffers.
+    Peaks processBlock(Mode mode, const float* inL, const float* inR, float* outL, float* outR,
+                       int32_t frames, bool replace);
+
     float getInputGain() const { return inputGain_.load(); }
     float getOutputGain() const { return outputGain_.load(); }
-    float getReduction(int32_t channel) const { return channels_[channel].reduction.load(); }
-    float getTotalGain(int32_t channel) const { return channels_[channel].totalGain; }
-    Q47KneeValues getKnee(int32_t channel) const { return channels_[channel].knee.load(); }
-    const Q47PeakWindow& getWindow(int32_t channel) const { return channels_[channel].window; }
-    const Q47Release& getRelease(int32_t channel) const { return channels_[channel].release; }
-    const Q47SmoothingFilter& getFilter(int32_t channel) const { return channels_[channel].filter; }
-    const Q47DelayLine& getDelayLine(int32_t channel) const { return channels_[channel].delay; }
-    int32_t getLatency() const { return channels_[left].delay.getDelay(); }
+    float getKnee(int32_t channel) const { return lane(knee_.load(), channel); }
+    float getInverseKnee(int32_t channel) const { return lane(inverseKnee_.load(), channel); }
+    float getReleaseCoefficient(int32_t channel) const { return lane(releaseCoefficient_.load(), channel); }
+    float getFilterCoefficient(int32_t channel) const { return lane(filterCoefficient_.load(), channel); }
+    float getBaseCoefficient() const { return baseCoefficient_; }
+    float getReduction(int32_t channel) const { return lane(reduction_.load(), channel); }
+
+    // Running values, audio thread (or while no block runs).
+    float getTotalGain(int32_t channel) const { return totalGain_[channel]; }
+    float getEnvelope(int32_t channel) const { return envelope_[channel]; }
+    float getBand(int32_t channel) const { return band_[channel]; }
+    float getLow(int32_t channel) const { return low_[channel]; }
+    const Q47PeakWindow& getWindow(int32_t channel) const { return windows_[channel]; }
+    const Q47DelayLine& getDelayLine(int32_t channel) const { return delays_[channel]; }
+    int32_t getLatency() const { return delays_[left].getDelay(); }
 
 private:
-    struct Channel
-    {
-        RelaxedAtomic<Q47KneeValues> knee;
-        RelaxedAtomic<float> reduction{1.0f};
-        float totalGain = 0.0f;
-        Q47PeakWindow window;
-        Q47Release release;
-        Q47SmoothingFilter filter;
-        Q47DelayLine delay;
-    };
+    struct Run;
 
-    // A sample that is not finite, before or after the input gain, counts as silence: it must not
-    // reach the detector or the filters, whose states would never recover from it.
-    static float finiteOrSilence(float x) { return std::isfinite(x) ? x : 0.0f; }
+    template <Mode mode, bool replace>
+    Peaks run(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
-    // Envelope, smoothing and output gain of one channel for window maximum m.
-    float gainFor(Channel& channel, float m);
+    static float lane(Q47Pair pair, int32_t channel) { return channel == left ? pair.left : pair.right; }
 
     float sampleRate_ = 0.0f;
+    float baseCoefficient_ = 0.0f;
+
+    // Parameters, written by the setters.
     RelaxedAtomic<float> inputGain_{0.0f};
     RelaxedAtomic<float> outputGain_{0.0f};
-    Channel channels_[2];
+    RelaxedAtomic<Q47Pair> knee_{Q47Pair{1.0f, 1.0f}};
+    RelaxedAtomic<Q47Pair> inverseKnee_{Q47Pair{1.0f, 1.0f}};
+    RelaxedAtomic<Q47Pair> releaseCoefficient_;
+    RelaxedAtomic<Q47Pair> filterCoefficient_;
+    // 1 / smoothed envelope after the last frame; also reset by bypassing.
+    RelaxedAtomic<Q47Pair> reduction_{Q47Pair{1.0f, 1.0f}};
+
+    // Running values.
+    float totalGain_[2] = {};
+    float envelope_[2] = {};
+    float band_[2] = {};
+    float low_[2] = {};
+    Q47PeakWindow windows_[2];
+    Q47DelayLine delays_[2];
 };
-
-inline float Q47Kernel::gainFor(Channel& channel, float m)
-{
-    const float g = q47GainComputer(m, channel.knee.load());
-    const float smoothed = channel.filter.process(channel.release.process(g));
-    const float reduction = 1.0f / smoothed;
-    channel.reduction.store(reduction);
-    channel.totalGain = reduction * outputGain_.load();
-    return channel.totalGain;
-}
-
-inline void Q47Kernel::processUnlinked(float xL, float xR, float& yL, float& yR)
-{
-    const float inputGain = inputGain_.load();
-    const float aL = finiteOrSilence(inputGain * xL);
-    const float aR = finiteOrSilence(inputGain * xR);
-    Channel& l = channels_[left];
-    Channel& r = channels_[right];
-    const float mL = l.window.push(std::fabs(aL));
-    const float mR = r.window.push(std::fabs(aR));
-    const float dL = l.delay.process(aL);
-    const float dR = r.delay.process(aR);
-    yL = gainFor(l, mL) * dL;
-    yR = gainFor(r, mR) * dR;
-}
-
-inline void Q47Kernel::processLinked(float xL, float xR, float& yL, float& yR)
-{
-    const float inputGain = inputGain_.load();
-    const float aL = finiteOrSilence(inputGain * xL);
-    const float aR = finiteOrSilence(inputGain * xR);
-    Channel& l = channels_[left];
-    Channel& r = channels_[right];
-    const float pL = std::fabs(aL);
-    const float pR = std::fabs(aR);
-    const float m = l.window.push(pR > pL ? pR : pL);
-    const float dL = l.delay.process(aL);
-    const float dR = r.delay.process(aR);
-    const float total = gainFor(l, m);
-    // The right detector chain rests while linked and resumes from where it was.
-    r.reduction.store(l.reduction.load());
-    r.totalGain = total;
-    yL = total * dL;
-    yR = total * dR;
-}
-
-inline void Q47Kernel::processBypassed(float xL, float xR, float& yL, float& yR)
-{
-    yL = channels_[left].delay.process(finiteOrSilence(xL));
-    yR = channels_[right].delay.process(finiteOrSilence(xR));
-}
 
 } // namespace zevo

@@ -1,6 +1,7 @@
 #include "limiter/Q47PeakWindow.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zevo
 {
@@ -9,13 +10,8 @@ void Q47PeakWindow::init(float sampleRate)
 {
     sampleRate_ = sampleRate;
     capacity_ = std::min(static_cast<int32_t>(sampleRate * 0.01f) + 1, maxCapacity);
-    position_ = 0;
-    length_ = 0;
-    maximum_ = 0.0f;
     shape_.store(0, std::memory_order_relaxed);
-    takenShape_ = 0;
-    summaryLeft_ = 0;
-    arrivedMaximum_ = 0.0f;
+    cursor_ = Cursor{};
     std::fill(buffer_, buffer_ + maxCapacity, 0.0f);
     std::fill(leavingMaximum_, leavingMaximum_ + maxCapacity, 0.0f);
 }
@@ -59,11 +55,12 @@ int32_t Q47PeakWindow::getLength() const
 
 void Q47PeakWindow::takeShape(uint64_t shape)
 {
+    Cursor& c = cursor_;
     // Clear the pending shrinks, keeping whatever length another thread set meanwhile.
     while (!shape_.compare_exchange_weak(shape, shape & lengthMask, std::memory_order_relaxed))
     {
     }
-    takenShape_ = shape & lengthMask;
+    c.takenShape = shape & lengthMask;
 
     // Several changes since the last push act as if each had been taken at once: the position
     // comes inside the shortest of the shrinks, the maximum is the one the last shrink found.
@@ -71,17 +68,45 @@ void Q47PeakWindow::takeShape(uint64_t shape)
     const auto minShrink = static_cast<int32_t>(shape >> 32 & lengthMask);
     if (lastShrink > 0)
     {
-        position_ = std::min(position_, minShrink - 1);
-        maximum_ = scan(lastShrink);
+        c.position = std::min<int64_t>(c.position, minShrink - 1);
+        c.maximum = scan(lastShrink);
     }
-    length_ = static_cast<int32_t>(shape & lengthMask);
-    summaryLeft_ = 0;
+    c.length = static_cast<int64_t>(shape & lengthMask);
+    c.summaryPushes = c.pushes - static_cast<uint64_t>(c.length); // no summary yet
+}
+
+void Q47PeakWindow::rescan()
+{
+    Cursor& c = cursor_;
+    // Close to the last rescan: build the summary, which serves a window length of pushes.
+    if ((c.pushes - c.rescanPushes) * 8 <= static_cast<uint64_t>(c.length))
+    {
+        rebuildSummary();
+        const float leaving = leavingMaximum_[c.position];
+        c.maximum = leaving > c.arrivedMaximum ? leaving : c.arrivedMaximum;
+        return;
+    }
+    c.maximum = scan(static_cast<int32_t>(c.length));
 }
 
 float Q47PeakWindow::scan(int32_t count) const
 {
+    // The entries are magnitudes (no NaN, no −0), so the order of comparing changes nothing.
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes lanes = {0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Lanes v;
+        std::memcpy(&v, buffer_ + i, sizeof v);
+        lanes = v > lanes ? v : lanes;
+    }
     float maximum = 0.0f;
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t j = 0; j < 4; ++j)
+    {
+        maximum = lanes[j] > maximum ? lanes[j] : maximum;
+    }
+    for (; i < count; ++i)
     {
         maximum = buffer_[i] > maximum ? buffer_[i] : maximum;
     }
@@ -90,21 +115,22 @@ float Q47PeakWindow::scan(int32_t count) const
 
 void Q47PeakWindow::rebuildSummary()
 {
-    // Entries leave at position_, position_ − 1, …, 0, length_ − 1, …, position_ + 1: each gets the
+    Cursor& c = cursor_;
+    // Entries leave at position, position − 1, …, 0, length − 1, …, position + 1: each gets the
     // maximum of itself and of every entry that leaves after it.
     float maximum = 0.0f;
-    for (int32_t i = position_ + 1; i < length_; ++i)
+    for (int64_t i = c.position + 1; i < c.length; ++i)
     {
         maximum = buffer_[i] > maximum ? buffer_[i] : maximum;
         leavingMaximum_[i] = maximum;
     }
-    for (int32_t i = 0; i <= position_; ++i)
+    for (int64_t i = 0; i <= c.position; ++i)
     {
         maximum = buffer_[i] > maximum ? buffer_[i] : maximum;
         leavingMaximum_[i] = maximum;
     }
-    arrivedMaximum_ = 0.0f;
-    summaryLeft_ = length_;
+    c.arrivedMaximum = 0.0f;
+    c.summaryPushes = c.pushes;
 }
 
 } // namespace zevo

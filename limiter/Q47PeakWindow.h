@@ -9,13 +9,30 @@ namespace zevo
 // The maximum of the last magnitudes over the look-ahead: a buffer walked backwards, whose maximum
 // is kept incrementally and found again only when the value leaving the buffer was the maximum.
 //
-// Finding it again reads a running summary of the buffer (suffix maxima in the order the entries
-// leave, plus the maximum of what arrived since), built once per window length of pushes when a
-// rescan asks for it: the same value as scanning the buffer, at a constant cost per push.
+// Finding it again scans the buffer, four entries at a time. When rescans come close together (a
+// falling signal asks for one on every push) it reads a running summary of the buffer instead:
+// suffix maxima in the order the entries leave, plus the maximum of what arrived since, built
+// once per window length of pushes. Either way the value is the scan's, at a constant cost per
+// push.
 class Q47PeakWindow
 {
 public:
     static constexpr int32_t maxCapacity = 1920;
+
+    // What a push changes besides the buffer. A block works on a copy (kept in registers) and
+    // stores it back when it ends.
+    struct Cursor
+    {
+        // Wide, so the buffer is indexed without a conversion.
+        int64_t position = 0;
+        int64_t length = 0;
+        float maximum = 0.0f;
+        float arrivedMaximum = 0.0f;
+        uint64_t pushes = 0;
+        uint64_t summaryPushes = 0; // pushes when the summary was built
+        uint64_t rescanPushes = 0;  // pushes at the last rescan
+        uint64_t takenShape = 0;
+    };
 
     // Capacity = min(trunc(sample rate × 0.01) + 1, 1920); buffer, position and maximum cleared.
     void init(float sampleRate);
@@ -26,70 +43,87 @@ public:
     void setLength(int32_t length);
     int32_t getLength() const;
 
-    // Audio thread. magnitude ≥ 0; gives the new maximum.
+    // Audio thread: takes over a length set since the last call; then any number of pushes
+    // (magnitude ≥ 0, giving the new maximum).
+    void prepare(Cursor& cursor);
+    float push(Cursor& cursor, float magnitude);
+    // Both in one.
     float push(float magnitude);
+    Cursor& cursor() { return cursor_; }
 
     // Audio thread (or while no block runs).
     int32_t getCapacity() const { return capacity_; }
-    int32_t getPosition() const { return position_; }
-    float getMaximum() const { return maximum_; }
+    int32_t getPosition() const { return static_cast<int32_t>(cursor_.position); }
+    float getMaximum() const { return cursor_.maximum; }
 
 private:
     // The requested length and the shrinks not yet taken over by the audio thread, in one word.
     static constexpr uint64_t lengthMask = 0xFFFFu;
     static uint64_t packShape(int32_t length, int32_t lastShrink, int32_t minShrink);
 
+    // The rare paths work on cursor_: a block hands its copy over and takes it back, so the copy
+    // never has its address taken and stays in registers.
     void takeShape(uint64_t shape);
-    float scan(int32_t count) const;
+    void rescan();
     void rebuildSummary();
+    float scan(int32_t count) const;
 
     float sampleRate_ = 0.0f;
     int32_t capacity_ = 0;
-    int32_t position_ = 0;
-    int32_t length_ = 0;
-    float maximum_ = 0.0f;
     std::atomic<uint64_t> shape_{0};
-    uint64_t takenShape_ = 0;
-
-    // Pushes left before the summary no longer covers the buffer's oldest entries.
-    int32_t summaryLeft_ = 0;
-    float arrivedMaximum_ = 0.0f;
-
+    Cursor cursor_;
     float buffer_[maxCapacity] = {};
     float leavingMaximum_[maxCapacity] = {};
 };
 
-inline float Q47PeakWindow::push(float magnitude)
+inline void Q47PeakWindow::prepare(Cursor& c)
 {
     const uint64_t shape = shape_.load(std::memory_order_relaxed);
-    if (shape != takenShape_) [[unlikely]]
+    if (shape != c.takenShape) [[unlikely]]
     {
+        cursor_ = c;
         takeShape(shape);
+        c = cursor_;
     }
+}
 
-    const float old = buffer_[position_];
-    buffer_[position_] = magnitude;
-    position_ = position_ > 0 ? position_ - 1 : length_ - 1;
+inline float Q47PeakWindow::push(Cursor& c, float magnitude)
+{
+    const float old = buffer_[c.position];
+    buffer_[c.position] = magnitude;
+    const int64_t next = c.position - 1;
+    c.position = next < 0 ? c.length - 1 : next;
+    c.arrivedMaximum = magnitude > c.arrivedMaximum ? magnitude : c.arrivedMaximum;
+    ++c.pushes;
 
-    arrivedMaximum_ = magnitude > arrivedMaximum_ ? magnitude : arrivedMaximum_;
-    summaryLeft_ -= summaryLeft_ > 0 ? 1 : 0;
-
-    float maximum = maximum_;
-    if (magnitude >= maximum)
+    // A value at least the maximum becomes it; else, when the maximum just left, it is found again.
+    const float previous = c.maximum;
+    c.maximum = magnitude > previous ? magnitude : previous;
+    if (old == previous) [[unlikely]]
     {
-        maximum = magnitude;
-    }
-    else if (old == maximum)
-    {
-        if (summaryLeft_ == 0) [[unlikely]]
+        if (magnitude < previous)
         {
-            rebuildSummary();
+            if (c.pushes - c.summaryPushes < static_cast<uint64_t>(c.length))
+            {
+                const float leaving = leavingMaximum_[c.position];
+                c.maximum = leaving > c.arrivedMaximum ? leaving : c.arrivedMaximum;
+            }
+            else
+            {
+                cursor_ = c;
+                rescan();
+                c = cursor_;
+            }
+            c.rescanPushes = c.pushes;
         }
-        const float leaving = leavingMaximum_[position_];
-        maximum = leaving > arrivedMaximum_ ? leaving : arrivedMaximum_;
     }
-    maximum_ = maximum;
-    return maximum;
+    return c.maximum;
+}
+
+inline float Q47PeakWindow::push(float magnitude)
+{
+    prepare(cursor_);
+    return push(cursor_, magnitude);
 }
 
 } // namespace zevo

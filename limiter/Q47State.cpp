@@ -3,8 +3,6 @@
 #include "limiter/Q47Parameters.h"
 #include "limiter/Q47Status.h"
 
-#include <cmath>
-
 namespace zevo
 {
 
@@ -60,82 +58,24 @@ void Q47State::run(const float* const* inputs, float* const* outputs, int32_t fr
     busy_.store(0, std::memory_order_relaxed);
 }
 
-namespace
-{
-
-// A non-finite input sample is silence, for the meters as for the signal path.
-float finiteOrSilence(float x)
-{
-    return std::isfinite(x) ? x : 0.0f;
-}
-
-float peak(float meter, float sample)
-{
-    const float magnitude = std::fabs(sample);
-    return magnitude > meter ? magnitude : meter;
-}
-
-} // namespace
-
 void Q47State::processBlock()
 {
-    const float* inL = inputs_[0];
-    const float* inR = inputs_[1];
-    float* outL = outputs_[0];
-    float* outR = outputs_[1];
+    const Q47Kernel::Mode mode = processing_.load() == 0 ? Q47Kernel::Mode::bypassed
+                                 : linked_.load() == 1   ? Q47Kernel::Mode::linked
+                                                         : Q47Kernel::Mode::unlinked;
+    const Q47Kernel::Peaks peaks =
+        kernel_.processBlock(mode, inputs_[0], inputs_[1], outputs_[0], outputs_[1], frames_, replace_ != 0);
 
-    // The meters start from 0 with every block, also an empty one.
-    float inputPeakL = 0.0f;
-    float inputPeakR = 0.0f;
-    float reductionL = 0.0f;
-    float reductionR = 0.0f;
-    float outputPeakL = 0.0f;
-    float outputPeakR = 0.0f;
-
-    for (int32_t i = 0; i < frames_; ++i)
-    {
-        const float xL = finiteOrSilence(inL[i]);
-        const float xR = finiteOrSilence(inR[i]);
-        inputPeakL = peak(inputPeakL, xL);
-        inputPeakR = peak(inputPeakR, xR);
-        float yL;
-        float yR;
-        if (processing_.load() == 0)
-        {
-            kernel_.processBypassed(xL, xR, yL, yR);
-        }
-        else if (linked_.load() == 1)
-        {
-            kernel_.processLinked(xL, xR, yL, yR);
-        }
-        else
-        {
-            kernel_.processUnlinked(xL, xR, yL, yR);
-        }
-        reductionL = kernel_.getReduction(Q47Kernel::left);
-        reductionR = kernel_.getReduction(Q47Kernel::right);
-        outputPeakL = peak(outputPeakL, yL);
-        outputPeakR = peak(outputPeakR, yR);
-        if (replace_)
-        {
-            outL[i] = yL;
-            outR[i] = yR;
-        }
-        else
-        {
-            outL[i] = outL[i] + yL;
-            outR[i] = outR[i] + yR;
-        }
-    }
-
-    meters_[0].store(inputPeakL);
-    meters_[1].store(inputPeakR);
-    meters_[2].store(inputPeakL);
-    meters_[3].store(inputPeakR);
-    meters_[4].store(reductionL);
-    meters_[5].store(reductionR);
-    meters_[6].store(outputPeakL);
-    meters_[7].store(outputPeakR);
+    // The meters start from 0 with every block, an empty one too.
+    const bool any = frames_ > 0;
+    meters_[0].store(peaks.inputLeft);
+    meters_[1].store(peaks.inputRight);
+    meters_[2].store(peaks.inputLeft);
+    meters_[3].store(peaks.inputRight);
+    meters_[4].store(any ? kernel_.getReduction(Q47Kernel::left) : 0.0f);
+    meters_[5].store(any ? kernel_.getReduction(Q47Kernel::right) : 0.0f);
+    meters_[6].store(peaks.outputLeft);
+    meters_[7].store(peaks.outputRight);
 }
 
 } // namespace zevo

@@ -78,9 +78,9 @@ inline std::vector<uint32_t> kernelState(const Q47Core& core)
     {
         values.push_back(kernel.getReduction(c));
         values.push_back(kernel.getTotalGain(c));
-        values.push_back(kernel.getRelease(c).getEnvelope());
-        values.push_back(kernel.getFilter(c).getBand());
-        values.push_back(kernel.getFilter(c).getLow());
+        values.push_back(kernel.getEnvelope(c));
+        values.push_back(kernel.getBand(c));
+        values.push_back(kernel.getLow(c));
         values.push_back(kernel.getWindow(c).getMaximum());
         result.push_back(static_cast<uint32_t>(kernel.getWindow(c).getPosition()));
     }

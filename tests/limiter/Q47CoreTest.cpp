@@ -202,12 +202,12 @@ TEST(Q47Core, ApplyActionsSetTheKernel)
     EXPECT_TRUE(state.isLinked());
 
     core.setParameterPlain(P::knee, 0.25f);
-    EXPECT_EQ(kernel.getKnee(1).k, 0.25f);
-    EXPECT_EQ(kernel.getKnee(1).inverse, 1.0f / kernel.getKnee(1).k);
+    EXPECT_EQ(kernel.getKnee(1), 0.25f);
+    EXPECT_EQ(kernel.getInverseKnee(1), 1.0f / kernel.getKnee(1));
 
     core.setParameter(P::release, 0.5f);
-    EXPECT_NEAR(kernel.getRelease(0).getCoefficient(), 1.2499e-4f, 1e-8f);
-    EXPECT_EQ(kernel.getRelease(1).getCoefficient(), kernel.getRelease(0).getCoefficient());
+    EXPECT_NEAR(kernel.getReleaseCoefficient(0), 1.2499e-4f, 1e-8f);
+    EXPECT_EQ(kernel.getReleaseCoefficient(1), kernel.getReleaseCoefficient(0));
 
     core.setParameterPlain(P::threshold, -20.0f);
     EXPECT_NEAR(kernel.getInputGain(), 10.0f, 1e-5f);
@@ -291,7 +291,7 @@ TEST(Q47Core, ProgramsHoldWhatWasLastSetAndApplyClampedValues)
     record.values[P::knee] = 1.7f;
     record.values[P::release] = std::numeric_limits<float>::quiet_NaN();
     ASSERT_EQ(core.setProgramRecord(5, &record), Q47Status::success);
-    EXPECT_NEAR(core.getState()->getKernel().getKnee(0).k, 0.25f, 1e-6f);
+    EXPECT_NEAR(core.getState()->getKernel().getKnee(0), 0.25f, 1e-6f);
     ASSERT_EQ(core.setProgram(5), Q47Status::success);
     EXPECT_EQ(core.getProgram(), 5);
     float v;
@@ -299,12 +299,12 @@ TEST(Q47Core, ProgramsHoldWhatWasLastSetAndApplyClampedValues)
     EXPECT_EQ(v, 1.0f);
     core.getParameter(P::release, &v);
     EXPECT_EQ(v, 0.0f);
-    EXPECT_EQ(core.getState()->getKernel().getKnee(0).k, 1.0f);
+    EXPECT_EQ(core.getState()->getKernel().getKnee(0), 1.0f);
     ASSERT_EQ(core.getProgramRecord(5, &record), Q47Status::success);
     EXPECT_EQ(record.values[P::knee], 1.0f);
 
     ASSERT_EQ(core.setProgram(0), Q47Status::success);
-    EXPECT_NEAR(core.getState()->getKernel().getKnee(0).k, 0.25f, 1e-6f);
+    EXPECT_NEAR(core.getState()->getKernel().getKnee(0), 0.25f, 1e-6f);
 
     EXPECT_EQ(core.setProgram(128), Q47Status::indexOutOfBounds);
     EXPECT_EQ(core.setProgram(-1), Q47Status::indexOutOfBounds);

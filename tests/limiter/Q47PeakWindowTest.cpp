@@ -1,5 +1,7 @@
 #include "limiter/Q47PeakWindow.h"
 
+#include "PaperLimiter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,57 +16,7 @@ namespace zevo
 namespace
 {
 
-// The window as it reads on paper: rescan the whole buffer whenever the maximum leaves it, and
-// bring position and maximum inside a shorter length at the moment it is set.
-class RescanningWindow
-{
-public:
-    explicit RescanningWindow(int32_t capacity) : buffer_(static_cast<size_t>(capacity), 0.0f) {}
-
-    void setLength(int32_t length)
-    {
-        if (length < length_)
-        {
-            position_ = std::min(position_, length - 1);
-            maximum_ = scan(length);
-        }
-        length_ = length;
-    }
-
-    float push(float v)
-    {
-        const float old = buffer_[static_cast<size_t>(position_)];
-        buffer_[static_cast<size_t>(position_)] = v;
-        position_ = position_ - 1 < 0 ? length_ - 1 : position_ - 1;
-        if (v >= maximum_)
-        {
-            maximum_ = v;
-        }
-        else if (old == maximum_)
-        {
-            maximum_ = scan(length_);
-        }
-        return maximum_;
-    }
-
-    int32_t position() const { return position_; }
-
-private:
-    float scan(int32_t length) const
-    {
-        float m = 0.0f;
-        for (int32_t i = 0; i < length; ++i)
-        {
-            m = std::max(m, buffer_[static_cast<size_t>(i)]);
-        }
-        return m;
-    }
-
-    std::vector<float> buffer_;
-    int32_t position_ = 0;
-    int32_t length_ = 0;
-    float maximum_ = 0.0f;
-};
+using limitertest::RescanningWindow;
 
 TEST(Q47PeakWindow, CapacityFollowsTheSampleRate)
 {

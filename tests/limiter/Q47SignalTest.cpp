@@ -1,15 +1,18 @@
 #include "limiter/FastDecibels.h"
 #include "limiter/Q47Core.h"
-#include "limiter/Q47GainPath.h"
+#include "limiter/Q47GainStages.h"
 #include "limiter/Q47Parameters.h"
 #include "limiter/Q47Status.h"
 
 #include "LimiterSupport.h"
+#include "PaperLimiter.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace zevo
@@ -25,6 +28,30 @@ using limitertest::render;
 using limitertest::Stereo;
 
 const float peakGain = static_cast<float>(std::pow(10.0, -0.001 / 20.0));
+
+// The gain computer as it reads on paper, one channel, with its branches.
+float paperGain(float m, float k, float inverseK)
+{
+    const float t = m - 1.0f + k;
+    float d;
+    float q;
+    if (std::signbit(t))
+    {
+        d = 0.0f;
+        q = m / 4.0f;
+    }
+    else
+    {
+        d = t * inverseK;
+        q = d > 2.0f ? 0.5f : m / 4.0f;
+    }
+    return 1.0f + k * (d - 4.0f * (q - q * q));
+}
+
+float gain(float m, float k)
+{
+    return q47GainComputer(q47Lanes(m), q47Lanes(k), q47Lanes(1.0f / k))[0];
+}
 
 TEST(Q47Signal, SizesAndLookAheadFollowTheSampleRate)
 {
@@ -62,7 +89,7 @@ TEST(Q47Signal, SizesAndLookAheadFollowTheSampleRate)
             EXPECT_EQ(kernel.getDelayLine(c).getLength(), row.lineLength);
             EXPECT_EQ(kernel.getWindow(c).getLength(), row.window);
             EXPECT_EQ(kernel.getDelayLine(c).getDelay(), row.delay);
-            EXPECT_NEAR(kernel.getFilter(c).getCoefficient(), row.coefficient, row.tolerance);
+            EXPECT_NEAR(kernel.getFilterCoefficient(c), row.coefficient, row.tolerance);
         }
         EXPECT_EQ(core.getLatency(), row.delay);
     }
@@ -85,8 +112,25 @@ TEST(Q47Signal, GainComputerLiftsBelowTheThresholdAndLimitsAboveTheKnee)
          {Row{0.0f, 0.5f, 1.0f}, Row{0.5f, 0.5f, 0.78125f}, Row{1.0f, 0.5f, 1.125f}, Row{1.4f, 0.5f, 1.445f},
           Row{1.6f, 0.5f, 1.6f}, Row{3.0f, 0.5f, 3.0f}, Row{1.0f, 0.000001f, 1.0f}, Row{2.0f, 1.0f, 2.0f}})
     {
-        EXPECT_NEAR(q47GainComputer(row.m, Q47KneeValues{row.k, 1.0f / row.k}), row.g, 2e-6f)
-            << "m " << row.m << " k " << row.k;
+        EXPECT_NEAR(gain(row.m, row.k), row.g, 2e-6f) << "m " << row.m << " k " << row.k;
+    }
+
+    // All lanes at once give, bit for bit, what the branches give.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> peak(0.0f, 4.0f);
+    std::uniform_real_distribution<float> knee(0.000001f, 1.0f);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const Q47Lanes m = {peak(random), peak(random), 1.0f - 0.25f * (i % 5), 0.0f};
+        const Q47Lanes k = {knee(random), knee(random), knee(random), 1.0f};
+        const Q47Lanes inverse = 1.0f / k;
+        const Q47Lanes g = q47GainComputer(m, k, inverse);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            ASSERT_EQ(std::bit_cast<uint32_t>(g[lane]),
+                      std::bit_cast<uint32_t>(paperGain(m[lane], k[lane], inverse[lane])))
+                << "m " << m[lane] << " k " << k[lane];
+        }
     }
 }
 
@@ -301,6 +345,65 @@ Stereo testSignal(size_t frames)
     return s;
 }
 
+TEST(Q47Signal, MatchesTheLimiterAsItReadsOnPaperBitForBit)
+{
+    // Blocks of random size, with random parameter changes between them.
+    struct Row
+    {
+        float rate;
+        uint32_t seed;
+    };
+    for (const Row& row : {Row{44100.0f, 1}, Row{48000.0f, 2}, Row{96000.0f, 3}, Row{192000.0f, 4}})
+    {
+        SCOPED_TRACE(row.rate);
+        Q47Core core(row.rate);
+        const Q47Kernel& kernel = core.getState()->getKernel();
+        limitertest::PaperLimiter paper(kernel.getWindow(0).getCapacity(),
+                                        kernel.getDelayLine(0).getLength());
+        std::mt19937 random(row.seed);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::uniform_int_distribution<int32_t> blockSize(0, 700);
+        Stereo in = testSignal(60000);
+        in.left[12345] = std::numeric_limits<float>::quiet_NaN();
+        in.right[23456] = std::numeric_limits<float>::infinity();
+        Stereo out(in.frames());
+
+        for (size_t first = 0; first < in.frames();)
+        {
+            const int32_t index = std::uniform_int_distribution<int32_t>(0, 6)(random);
+            const float value = unit(random);
+            // Bypass and link change now and then, the others often.
+            if (index > 1 || value < 0.2f)
+            {
+                core.setParameter(index, index <= 1 ? (unit(random) < 0.7f ? 0.0f : 1.0f) : value);
+            }
+            const size_t n = std::min(static_cast<size_t>(blockSize(random)), in.frames() - first);
+            paper.take(kernel, core.getState()->isLimiting(), core.getState()->isLinked());
+            paper.inputPeak[0] = paper.inputPeak[1] = paper.outputPeak[0] = paper.outputPeak[1] = 0.0f;
+            limitertest::render(core, in, out, first, n, n == 0 ? 1 : n);
+            for (size_t i = first; i < first + n; ++i)
+            {
+                float yL, yR;
+                paper.frame(in.left[i], in.right[i], yL, yR);
+                ASSERT_EQ(std::bit_cast<uint32_t>(out.left[i]), std::bit_cast<uint32_t>(yL)) << "frame " << i;
+                ASSERT_EQ(std::bit_cast<uint32_t>(out.right[i]), std::bit_cast<uint32_t>(yR))
+                    << "frame " << i;
+            }
+            const Q47State& state = *core.getState();
+            EXPECT_EQ(state.getMeter(0), paper.inputPeak[0]);
+            EXPECT_EQ(state.getMeter(3), paper.inputPeak[1]);
+            EXPECT_EQ(state.getMeter(6), paper.outputPeak[0]);
+            EXPECT_EQ(state.getMeter(7), paper.outputPeak[1]);
+            if (n > 0)
+            {
+                EXPECT_EQ(state.getMeter(4), paper.reduction(0));
+                EXPECT_EQ(state.getMeter(5), paper.reduction(1));
+            }
+            first += n;
+        }
+    }
+}
+
 TEST(Q47Signal, OutputDoesNotDependOnTheBlockSize)
 {
     // Parameters change between segments whose length every block size divides.
@@ -435,8 +538,7 @@ TEST(Q47Signal, ShorteningTheLookAheadReleasesAPastPeak)
     core.setParameter(P::lookAhead, 0.0f);
     limitertest::render(core, in, out, 20, in.frames() - 20, 512);
 
-    const Q47KneeValues knee = core.getState()->getKernel().getKnee(0);
-    const float settled = 0.1f * peakGain / q47GainComputer(0.1f, knee);
+    const float settled = 0.1f * peakGain / gain(0.1f, core.getState()->getKernel().getKnee(0));
     EXPECT_EQ(core.getState()->getKernel().getWindow(0).getMaximum(), 0.1f);
     EXPECT_NEAR(out.left.back(), settled, 1e-5f);
     EXPECT_NEAR(out.right.back(), settled, 1e-5f);
