@@ -114,91 +114,110 @@ Q47Lanes leftOf(Q47Lanes first, Q47Lanes second)
     return __builtin_shuffle(first, second, Q47Mask{0, 5, 6, 7});
 }
 
-// Four consecutive samples (fewer at the end of a buffer, the rest 0) and back.
-Q47Lanes load(const float* samples, int32_t count)
-{
-    Q47Lanes v = q47Lanes(0.0f);
-    if (count >= 4)
-    {
-        std::memcpy(&v, samples, sizeof v);
-    }
-    else
-    {
-        for (int32_t i = 0; i < count; ++i)
-        {
-            v[i] = samples[i];
-        }
-    }
-    return v;
-}
-
-void store(float* samples, Q47Lanes v, int32_t count)
-{
-    if (count >= 4)
-    {
-        std::memcpy(samples, &v, sizeof v);
-    }
-    else
-    {
-        for (int32_t i = 0; i < count; ++i)
-        {
-            samples[i] = v[i];
-        }
-    }
-}
-
 // A sample that is not finite, before or after the input gain, counts as silence: it must not
-// reach the detector or the filters, whose states would never recover from it. Scales count
-// samples into scaled and their magnitudes into detected; gives the peak of the inputs so kept.
+// reach the detector or the filters, whose states would never recover from it.
+struct Scaled
+{
+    Q47Lanes a;
+    Q47Lanes x;
+};
+
+inline Scaled scale(Q47Lanes x, Q47Lanes gain)
+{
+    const Q47Lanes a = gain * x;
+    const Q47Mask finite = magnitude(a) <= FLT_MAX;
+    return Scaled{finite ? a : q47Lanes(0.0f), finite ? x : q47Lanes(0.0f)};
+}
+
+// Scales count samples into scaled and their magnitudes into detected (both padded to four);
+// gives the peak of the inputs as kept.
 float scaleInput(const float* in, Q47Lanes gain, float* scaled, float* detected, int32_t count)
 {
     Q47Lanes peak = q47Lanes(0.0f);
-    for (int32_t i = 0; i < count; i += 4)
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
     {
-        Q47Lanes x = load(in + i, count - i);
-        Q47Lanes a = gain * x;
-        const Q47Mask finite = magnitude(a) <= FLT_MAX;
-        a = finite ? a : q47Lanes(0.0f);
-        x = finite ? x : q47Lanes(0.0f);
-        peak = maximum(magnitude(x), peak);
-        std::memcpy(scaled + i, &a, sizeof a);
-        const Q47Lanes m = magnitude(a);
+        Q47Lanes x;
+        std::memcpy(&x, in + i, sizeof x);
+        const Scaled s = scale(x, gain);
+        peak = maximum(magnitude(s.x), peak);
+        std::memcpy(scaled + i, &s.a, sizeof s.a);
+        const Q47Lanes m = magnitude(s.a);
+        std::memcpy(detected + i, &m, sizeof m);
+    }
+    if (i < count)
+    {
+        Q47Lanes x = q47Lanes(0.0f);
+        for (int32_t j = 0; i + j < count; ++j)
+        {
+            x[j] = in[i + j];
+        }
+        const Scaled s = scale(x, gain);
+        peak = maximum(magnitude(s.x), peak);
+        std::memcpy(scaled + i, &s.a, sizeof s.a);
+        const Q47Lanes m = magnitude(s.a);
         std::memcpy(detected + i, &m, sizeof m);
     }
     return maximum(peak);
 }
 
-// The output: reduction 1 / low times the output gain times the delayed sample, written or added;
-// gives the peak of what the frames produced.
+// Writes or adds count outputs from four at a time, y computing one group of them; gives the
+// peak of what the frames produced.
+template <bool replace, class Produce>
+float writeOut(float* out, int32_t count, Produce y)
+{
+    Q47Lanes peak = q47Lanes(0.0f);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Q47Lanes v = y(i);
+        peak = maximum(magnitude(v), peak);
+        if constexpr (!replace)
+        {
+            Q47Lanes before;
+            std::memcpy(&before, out + i, sizeof before);
+            v = before + v;
+        }
+        std::memcpy(out + i, &v, sizeof v);
+    }
+    if (i < count)
+    {
+        const Q47Lanes v = y(i);
+        peak = maximum(magnitude(v), peak);
+        for (int32_t j = 0; i + j < count; ++j)
+        {
+            out[i + j] = replace ? v[j] : out[i + j] + v[j];
+        }
+    }
+    return maximum(peak);
+}
+
+// The output: reduction 1 / low times the output gain times the delayed sample. Lanes past the
+// count hold low 1 and delayed 0, so they add nothing to the peak.
 template <bool replace>
 float writeOutput(const float* low, const float* delayed, float outputGain, float* out, int32_t count)
 {
-    Q47Lanes peak = q47Lanes(0.0f);
-    for (int32_t i = 0; i < count; i += 4)
-    {
-        Q47Lanes l;
-        Q47Lanes d;
-        std::memcpy(&l, low + i, sizeof l);
-        std::memcpy(&d, delayed + i, sizeof d);
-        const Q47Lanes y = 1.0f / l * outputGain * d;
-        peak = maximum(magnitude(y), peak);
-        store(out + i, replace ? y : load(out + i, count - i) + y, count - i);
-    }
-    return maximum(peak);
+    return writeOut<replace>(out, count,
+                             [&](int32_t i) [[gnu::always_inline]]
+                             {
+                                 Q47Lanes l;
+                                 Q47Lanes d;
+                                 std::memcpy(&l, low + i, sizeof l);
+                                 std::memcpy(&d, delayed + i, sizeof d);
+                                 return 1.0f / l * outputGain * d;
+                             });
 }
 
 template <bool replace>
 float writeDelayed(const float* delayed, float* out, int32_t count)
 {
-    Q47Lanes peak = q47Lanes(0.0f);
-    for (int32_t i = 0; i < count; i += 4)
-    {
-        Q47Lanes y;
-        std::memcpy(&y, delayed + i, sizeof y);
-        peak = maximum(magnitude(y), peak);
-        store(out + i, replace ? y : load(out + i, count - i) + y, count - i);
-    }
-    return maximum(peak);
+    return writeOut<replace>(out, count,
+                             [&](int32_t i) [[gnu::always_inline]]
+                             {
+                                 Q47Lanes d;
+                                 std::memcpy(&d, delayed + i, sizeof d);
+                                 return d;
+                             });
 }
 
 float larger(float a, float b)
@@ -209,20 +228,21 @@ float larger(float a, float b)
 } // namespace
 
 // One run of frames on its way through a block: its detector input, its delayed signal and its
-// window maxima.
+// window maxima. The arrays are read four at a time; what lies past the count up to the next four
+// is padded with values that add nothing to the peaks.
 struct Q47Kernel::Run
 {
     static constexpr int32_t size = Q47DelayLine::maxRun;
 
     int32_t first = 0;
     int32_t count = 0;
-    alignas(16) float detectedL[size] = {};
-    alignas(16) float detectedR[size] = {};
-    alignas(16) float delayedL[size] = {};
-    alignas(16) float delayedR[size] = {};
+    alignas(16) float detectedL[size];
+    alignas(16) float detectedR[size];
+    alignas(16) float delayedL[size];
+    alignas(16) float delayedR[size];
     // The window maxima, then (in place) the gains that the gain computer asks for.
-    alignas(16) float gainL[size] = {};
-    alignas(16) float gainR[size] = {};
+    alignas(16) float gainL[size];
+    alignas(16) float gainR[size];
 };
 
 template <Q47Kernel::Mode mode, bool replace>
@@ -250,14 +270,14 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     Peaks peaks;
 
     // The block goes in runs of frames. What does not depend on the frame before (input gain,
-    // delay, output) is computed for a whole run; the window pushes of one run interleave with the
-    // gain computer, release and smoothing of the run before. Every value is the one that the
-    // frame-by-frame order gives.
+    // delay, gain computer, output) is computed for a whole run at a time; the window pushes of one
+    // run interleave with the release and smoothing of the run before. Every value is the one that
+    // the frame-by-frame order gives.
     Run runs[2];
-    alignas(16) float scaledL[Run::size] = {};
-    alignas(16) float scaledR[Run::size] = {};
-    alignas(16) float lowL[Run::size] = {};
-    alignas(16) float lowR[Run::size] = {};
+    alignas(16) float scaledL[Run::size];
+    alignas(16) float scaledR[Run::size];
+    alignas(16) float lowL[Run::size];
+    alignas(16) float lowR[Run::size];
 
     auto begin = [&](Run& r, int32_t first) [[gnu::always_inline]]
     {
@@ -269,14 +289,22 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
             larger(scaleInput(inR + first, inputGain, scaledR, r.detectedR, r.count), peaks.inputRight);
         Q47DelayLine::process(lineL, delayL, scaledL, r.delayedL, r.count);
         Q47DelayLine::process(lineR, delayR, scaledR, r.delayedR, r.count);
-        for (int32_t i = r.count; i < Run::size; ++i)
+        for (int32_t i = r.count; i < ((r.count + 3) & ~3); ++i)
         {
             r.delayedL[i] = r.delayedR[i] = 0.0f;
+            r.gainL[i] = r.gainR[i] = 0.0f;
         }
     };
 
     if constexpr (mode == Mode::bypassed)
     {
+        // Bypassing sets the reduction values to 1.0; done here too, so that a limiting block
+        // running while the switch was made cannot leave its own behind.
+        if (lastMode_ != Mode::bypassed)
+        {
+            reduction_.store(Q47Pair{1.0f, 1.0f});
+        }
+        lastMode_ = mode;
         for (int32_t first = 0; first < frames; first += Run::size)
         {
             Run& r = runs[0];
@@ -356,7 +384,7 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
 
     auto end = [&](const Run& r) [[gnu::always_inline]]
     {
-        for (int32_t i = r.count; i < Run::size; ++i)
+        for (int32_t i = r.count; i < ((r.count + 3) & ~3); ++i)
         {
             lowL[i] = lowR[i] = 1.0f;
         }
@@ -366,6 +394,7 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
             writeOutput<replace>(lowR, r.delayedR, outputGain, outR + r.first, r.count), peaks.outputRight);
     };
 
+    lastMode_ = mode;
     if (frames <= 0)
     {
         return peaks;

@@ -104,6 +104,7 @@ private:
     RelaxedAtomic<Q47Pair> reduction_{Q47Pair{1.0f, 1.0f}};
 
     // Running values.
+    Mode lastMode_ = Mode::unlinked;
     float totalGain_[2] = {};
     float envelope_[2] = {};
     float band_[2] = {};
