@@ -1,5 +1,5 @@
-// processReplacing of the limiter core on stereo blocks of 512 frames; "ns_per_frame" is the time
-// of one stereo frame.
+// processReplacing of the limiter core on stereo blocks of 512 frames; "frame" is the time of one
+// stereo frame.
 #include "limiter/Q47Core.h"
 #include "limiter/Q47Parameters.h"
 
@@ -70,8 +70,8 @@ void run(benchmark::State& state, const Signal& signal, float sampleRate, float 
         benchmark::ClobberMemory();
         first = (first + blockFrames) % signalFrames;
     }
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(blockFrames) * 1e-9,
+    state.counters["frame"] =
+        benchmark::Counter(static_cast<double>(blockFrames),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * blockFrames));
 }
