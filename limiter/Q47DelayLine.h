@@ -9,15 +9,18 @@ namespace zevo
 {
 
 // Delays the signal by the look-ahead, so the gain reduction arrives with the peak it answers.
+//
+// A block moves through it in runs: it writes a run of samples at the write position, reads the
+// run that many samples back, then advances. The buffer holds a power of two of samples, at least
+// the length plus two runs: a delayed sample is the one written that many samples ago either way,
+// the wrap is a mask, and a run's samples stay in place while the next run is written.
 class Q47DelayLine
 {
 public:
-    // The most samples that process takes at once.
+    // The most samples in one run.
     static constexpr int32_t maxRun = 64;
 
-    // What a sample changes besides the buffer; a block works on a copy. The buffer holds a power
-    // of two of samples, at least the length plus a run: a delayed sample is the one written that
-    // many samples ago either way, the wrap is a mask, and a run never overwrites what it reads.
+    // What a run changes besides the buffer; a block works on a copy.
     struct Cursor
     {
         float* buffer = nullptr;
@@ -34,18 +37,26 @@ public:
     int32_t getDelay() const { return delay_.load(); }
     int32_t getLength() const { return length_; }
 
-    // Audio thread, with the delay read at the start of the block. A delay of 0 gives back the
-    // sample just written.
-    static float process(Cursor& c, int32_t delay, float sample)
+    // Audio thread, with the delay read at the start of the block. The samples of a run go
+    // to write(c) on, its delayed samples come from read(c, delay) on; neither wraps within
+    // room(c, delay) samples. Four samples can always be read from read(c, delay) on.
+    static float* write(const Cursor& c) { return c.buffer + c.writePosition; }
+    static const float* read(const Cursor& c, int32_t delay)
     {
-        c.buffer[c.writePosition] = sample;
-        const float delayed = c.buffer[(c.writePosition - static_cast<uint32_t>(delay)) & c.mask];
-        c.writePosition = (c.writePosition + 1) & c.mask;
-        return delayed;
+        return c.buffer + ((c.writePosition - static_cast<uint32_t>(delay)) & c.mask);
     }
-    float process(float sample) { return process(cursor_, getDelay(), sample); }
-    // count ≤ maxRun samples in, as many delayed samples out: the same as one at a time.
-    static void process(Cursor& c, int32_t delay, const float* samples, float* delayed, int32_t count);
+    static int32_t room(const Cursor& c, int32_t delay)
+    {
+        const uint32_t size = c.mask + 1;
+        const uint32_t readPosition = (c.writePosition - static_cast<uint32_t>(delay)) & c.mask;
+        const uint32_t writeRoom = size - c.writePosition;
+        const uint32_t readRoom = size - readPosition;
+        return static_cast<int32_t>(writeRoom < readRoom ? writeRoom : readRoom);
+    }
+    static void advance(Cursor& c, int32_t count)
+    {
+        c.writePosition = (c.writePosition + static_cast<uint32_t>(count)) & c.mask;
+    }
     Cursor& cursor() { return cursor_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 namespace zevo
@@ -129,7 +130,7 @@ inline Scaled scale(Q47Lanes x, Q47Lanes gain)
     return Scaled{finite ? a : q47Lanes(0.0f), finite ? x : q47Lanes(0.0f)};
 }
 
-// Scales count samples into scaled and their magnitudes into detected (both padded to four);
+// Scales count samples into scaled and their magnitudes into detected (padded with zeros to four);
 // gives the peak of the inputs as kept.
 float scaleInput(const float* in, Q47Lanes gain, float* scaled, float* detected, int32_t count)
 {
@@ -154,7 +155,10 @@ float scaleInput(const float* in, Q47Lanes gain, float* scaled, float* detected,
         }
         const Scaled s = scale(x, gain);
         peak = maximum(magnitude(s.x), peak);
-        std::memcpy(scaled + i, &s.a, sizeof s.a);
+        for (int32_t j = 0; i + j < count; ++j)
+        {
+            scaled[i + j] = s.a[j];
+        }
         const Q47Lanes m = magnitude(s.a);
         std::memcpy(detected + i, &m, sizeof m);
     }
@@ -180,30 +184,36 @@ float writeOut(float* out, int32_t count, Produce y)
         }
         std::memcpy(out + i, &v, sizeof v);
     }
+    float last = maximum(peak);
     if (i < count)
     {
         const Q47Lanes v = y(i);
-        peak = maximum(magnitude(v), peak);
         for (int32_t j = 0; i + j < count; ++j)
         {
+            const float magnitude = std::fabs(v[j]);
+            last = magnitude > last ? magnitude : last;
             out[i + j] = replace ? v[j] : out[i + j] + v[j];
         }
     }
-    return maximum(peak);
+    return last;
 }
 
-// The output: reduction 1 / low times the output gain times the delayed sample. Lanes past the
-// count hold low 1 and delayed 0, so they add nothing to the peak.
-template <bool replace>
-float writeOutput(const float* low, const float* delayed, float outputGain, float* out, int32_t count)
+// The output of one channel: reduction 1 / low times the output gain times the delayed sample,
+// with the lows of both channels side by side.
+template <bool replace, int32_t channel>
+float writeOutput(const float* lows, const float* delayed, float outputGain, float* out, int32_t count)
 {
     return writeOut<replace>(out, count,
                              [&](int32_t i) [[gnu::always_inline]]
                              {
-                                 Q47Lanes l;
+                                 Q47Lanes first;
+                                 Q47Lanes second;
                                  Q47Lanes d;
-                                 std::memcpy(&l, low + i, sizeof l);
+                                 std::memcpy(&first, lows + 2 * i, sizeof first);
+                                 std::memcpy(&second, lows + 2 * i + 4, sizeof second);
                                  std::memcpy(&d, delayed + i, sizeof d);
+                                 const Q47Lanes l = __builtin_shuffle(
+                                     first, second, Q47Mask{channel, channel + 2, channel + 4, channel + 6});
                                  return 1.0f / l * outputGain * d;
                              });
 }
@@ -227,9 +237,9 @@ float larger(float a, float b)
 
 } // namespace
 
-// One run of frames on its way through a block: its detector input, its delayed signal and its
-// window maxima. The arrays are read four at a time; what lies past the count up to the next four
-// is padded with values that add nothing to the peaks.
+// One run of frames on its way through a block: its detector input, where its delayed signal is,
+// and its window maxima. The arrays are read four at a time; what lies past the count up to the
+// next four is padded.
 struct Q47Kernel::Run
 {
     static constexpr int32_t size = Q47DelayLine::maxRun;
@@ -238,11 +248,13 @@ struct Q47Kernel::Run
     int32_t count = 0;
     alignas(16) float detectedL[size];
     alignas(16) float detectedR[size];
-    alignas(16) float delayedL[size];
-    alignas(16) float delayedR[size];
-    // The window maxima, then (in place) the gains that the gain computer asks for.
-    alignas(16) float gainL[size];
-    alignas(16) float gainR[size];
+    const float* delayedL = nullptr;
+    const float* delayedR = nullptr;
+    alignas(16) float maximumL[size];
+    alignas(16) float maximumR[size];
+    // The gains that the gain computer asks for, left and right of each frame side by side (and
+    // room to read four from the last frame on).
+    alignas(16) float gains[2 * size + 2];
 };
 
 template <Q47Kernel::Mode mode, bool replace>
@@ -274,25 +286,32 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     // run interleave with the release and smoothing of the run before. Every value is the one that
     // the frame-by-frame order gives.
     Run runs[2];
-    alignas(16) float scaledL[Run::size];
-    alignas(16) float scaledR[Run::size];
-    alignas(16) float lowL[Run::size];
-    alignas(16) float lowR[Run::size];
+    for (Run& r : runs)
+    {
+        r.gains[2 * Run::size] = r.gains[2 * Run::size + 1] = 0.0f;
+    }
+    // The smoothing filter's outputs, left and right of each frame side by side.
+    alignas(16) float lows[2 * Run::size];
 
     auto begin = [&](Run& r, int32_t first) [[gnu::always_inline]]
     {
+        // A run ends where a delay line would wrap.
         r.first = first;
-        r.count = frames - first < Run::size ? frames - first : Run::size;
+        r.count = std::min({frames - first, Run::size, Q47DelayLine::room(lineL, delayL),
+                            Q47DelayLine::room(lineR, delayR)});
         peaks.inputLeft =
-            larger(scaleInput(inL + first, inputGain, scaledL, r.detectedL, r.count), peaks.inputLeft);
+            larger(scaleInput(inL + first, inputGain, Q47DelayLine::write(lineL), r.detectedL, r.count),
+                   peaks.inputLeft);
         peaks.inputRight =
-            larger(scaleInput(inR + first, inputGain, scaledR, r.detectedR, r.count), peaks.inputRight);
-        Q47DelayLine::process(lineL, delayL, scaledL, r.delayedL, r.count);
-        Q47DelayLine::process(lineR, delayR, scaledR, r.delayedR, r.count);
+            larger(scaleInput(inR + first, inputGain, Q47DelayLine::write(lineR), r.detectedR, r.count),
+                   peaks.inputRight);
+        r.delayedL = Q47DelayLine::read(lineL, delayL);
+        r.delayedR = Q47DelayLine::read(lineR, delayR);
+        Q47DelayLine::advance(lineL, r.count);
+        Q47DelayLine::advance(lineR, r.count);
         for (int32_t i = r.count; i < ((r.count + 3) & ~3); ++i)
         {
-            r.delayedL[i] = r.delayedR[i] = 0.0f;
-            r.gainL[i] = r.gainR[i] = 0.0f;
+            r.maximumL[i] = r.maximumR[i] = 0.0f;
         }
     };
 
@@ -305,7 +324,7 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
             reduction_.store(Q47Pair{1.0f, 1.0f});
         }
         lastMode_ = mode;
-        for (int32_t first = 0; first < frames; first += Run::size)
+        for (int32_t first = 0; first < frames; first += runs[0].count)
         {
             Run& r = runs[0];
             begin(r, first);
@@ -324,12 +343,12 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
         if constexpr (mode == Mode::linked)
         {
             const float p = r.detectedR[i] > r.detectedL[i] ? r.detectedR[i] : r.detectedL[i];
-            r.gainL[i] = windows_[left].push(windowL, p);
+            r.maximumL[i] = windows_[left].push(windowL, p);
         }
         else
         {
-            r.gainL[i] = windows_[left].push(windowL, r.detectedL[i]);
-            r.gainR[i] = windows_[right].push(windowR, r.detectedR[i]);
+            r.maximumL[i] = windows_[left].push(windowL, r.detectedL[i]);
+            r.maximumR[i] = windows_[right].push(windowR, r.detectedR[i]);
         }
     };
 
@@ -343,55 +362,59 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
         for (int32_t i = 0; i < r.count; i += 4)
         {
             Q47Lanes m;
-            std::memcpy(&m, r.gainL + i, sizeof m);
-            const Q47Lanes g = q47GainComputer(m, kL, inverseKL);
-            std::memcpy(r.gainL + i, &g, sizeof g);
+            std::memcpy(&m, r.maximumL + i, sizeof m);
+            const Q47Lanes gL = q47GainComputer(m, kL, inverseKL);
+            Q47Lanes gR = gL;
             if constexpr (mode != Mode::linked)
             {
-                std::memcpy(&m, r.gainR + i, sizeof m);
-                const Q47Lanes gR = q47GainComputer(m, kR, inverseKR);
-                std::memcpy(r.gainR + i, &gR, sizeof gR);
+                std::memcpy(&m, r.maximumR + i, sizeof m);
+                gR = q47GainComputer(m, kR, inverseKR);
             }
+            const Q47Lanes first = __builtin_shuffle(gL, gR, Q47Mask{0, 4, 1, 5});
+            const Q47Lanes second = __builtin_shuffle(gL, gR, Q47Mask{2, 6, 3, 7});
+            std::memcpy(r.gains + 2 * i, &first, sizeof first);
+            std::memcpy(r.gains + 2 * i + 4, &second, sizeof second);
         }
     };
 
     auto follow = [&](const Run& r, int32_t i) [[gnu::always_inline]]
     {
-        const Q47Lanes g =
-            mode == Mode::linked ? q47Lanes(r.gainL[i], r.gainL[i]) : q47Lanes(r.gainL[i], r.gainR[i]);
+        // The next frame's gains ride along in the spare lanes.
+        Q47Lanes g;
+        std::memcpy(&g, r.gains + 2 * i, sizeof g);
         const Q47Lanes newEnvelope = q47Release(envelope, g, releaseCoefficient);
         Q47Lanes newBand = band;
         Q47Lanes newLow = low;
-        const Q47Lanes smoothed = q47Smooth(newBand, newLow, newEnvelope, filterCoefficient);
+        Q47Lanes smoothed = q47Smooth(newBand, newLow, newEnvelope, filterCoefficient);
         if constexpr (mode == Mode::linked)
         {
             // One chain for both; the right one rests and resumes from where it was.
             envelope = leftOf(newEnvelope, envelope);
             band = leftOf(newBand, band);
             low = leftOf(newLow, low);
-            lowL[i] = smoothed[0];
-            lowR[i] = smoothed[0];
+            smoothed = __builtin_shuffle(smoothed, Q47Mask{0, 0, 0, 0});
         }
         else
         {
             envelope = newEnvelope;
             band = newBand;
             low = newLow;
-            lowL[i] = smoothed[0];
-            lowR[i] = smoothed[1];
         }
+        std::memcpy(lows + 2 * i, &smoothed, 2 * sizeof(float));
     };
 
     auto end = [&](const Run& r) [[gnu::always_inline]]
     {
         for (int32_t i = r.count; i < ((r.count + 3) & ~3); ++i)
         {
-            lowL[i] = lowR[i] = 1.0f;
+            lows[2 * i] = lows[2 * i + 1] = 1.0f;
         }
-        peaks.outputLeft = larger(writeOutput<replace>(lowL, r.delayedL, outputGain, outL + r.first, r.count),
-                                  peaks.outputLeft);
-        peaks.outputRight = larger(
-            writeOutput<replace>(lowR, r.delayedR, outputGain, outR + r.first, r.count), peaks.outputRight);
+        peaks.outputLeft =
+            larger(writeOutput<replace, left>(lows, r.delayedL, outputGain, outL + r.first, r.count),
+                   peaks.outputLeft);
+        peaks.outputRight =
+            larger(writeOutput<replace, right>(lows, r.delayedR, outputGain, outR + r.first, r.count),
+                   peaks.outputRight);
     };
 
     lastMode_ = mode;
@@ -406,20 +429,22 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
         detect(runs[current], i);
     }
     computeGains(runs[current]);
-    for (int32_t first = Run::size; first < frames; first += Run::size)
+    for (int32_t first = runs[current].count; first < frames; first += runs[current].count)
     {
         Run& previous = runs[current];
         Run& next = runs[current ^ 1];
         begin(next, first);
-        // previous is a full run, next at most one.
-        const int32_t n = next.count;
-        int32_t i = 0;
-        for (; i < n; ++i)
+        const int32_t both = std::min(next.count, previous.count);
+        for (int32_t i = 0; i < both; ++i)
         {
             detect(next, i);
             follow(previous, i);
         }
-        for (; i < Run::size; ++i)
+        for (int32_t i = both; i < next.count; ++i)
+        {
+            detect(next, i);
+        }
+        for (int32_t i = both; i < previous.count; ++i)
         {
             follow(previous, i);
         }
@@ -435,8 +460,8 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     end(last);
 
     // The reduction values and total gains after the last frame.
-    const float reductionL = 1.0f / lowL[last.count - 1];
-    const float reductionR = 1.0f / lowR[last.count - 1];
+    const float reductionL = 1.0f / lows[2 * last.count - 2];
+    const float reductionR = 1.0f / lows[2 * last.count - 1];
     reduction_.store(Q47Pair{reductionL, reductionR});
     totalGain_[left] = reductionL * outputGain;
     totalGain_[right] = reductionR * outputGain;
