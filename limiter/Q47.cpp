@@ -1,0 +1,123 @@
+#include "limiter/Q47.h"
+
+#include "limiter/Q47Status.h"
+#include "plugin/audio/SampleRateSource.h"
+
+#include <algorithm>
+
+namespace zevo
+{
+
+namespace
+{
+
+float pluginSampleRate(Radio* owner)
+{
+    const auto* source = owner ? dynamic_cast<const SampleRateSource*>(owner->getPlugin()) : nullptr;
+    return static_cast<float>(source ? source->getSampleRate() : 44100);
+}
+
+} // namespace
+
+Q47::Q47(Radio* owner) : StereoEffect(owner), core(pluginSampleRate(owner), &status) {}
+
+Q47::~Q47() = default;
+
+int32_t Q47::getLatency() const
+{
+    return core.getLatency();
+}
+
+void Q47::reset()
+{
+    core.setProgram(core.getProgram());
+}
+
+int32_t Q47::processStereo(IOPin& pin)
+{
+    return processStereo(pin, pin);
+}
+
+int32_t Q47::processStereo(const IOPin& input, IOPin& output)
+{
+    const Channel* inLeft = input.getChannelForSpeaker(1);
+    const Channel* inRight = input.getChannelForSpeaker(3);
+    Channel* outLeft = output.getChannelForSpeaker(1);
+    Channel* outRight = output.getChannelForSpeaker(3);
+    if (!inLeft || !inRight || !outLeft || !outRight)
+        return Q47Status::deadParameter;
+    // Never more frames than any of the four buffers holds.
+    const int32_t frames = std::max(std::min({input.getLength(), inRight->getSize(), outLeft->getSize(),
+                                              outRight->getSize()}),
+                                    0);
+    output.setLength(frames);
+    const float* inputs[2] = {inLeft->getData(), inRight->getData()};
+    float* outputs[2] = {outLeft->getData(), outRight->getData()};
+    return core.processReplacing(inputs, outputs, frames);
+}
+
+int32_t Q47::setParameter(int32_t index, float value)
+{
+    return core.setParameter(index, value);
+}
+
+float Q47::getParameterValue(int32_t index) const
+{
+    Q47ParameterInfo info;
+    return core.getParameterInfo(index, &info) == Q47Status::success ? info.value : 0.0f;
+}
+
+float Q47::getParameterPlain(int32_t index) const
+{
+    Q47ParameterInfo info;
+    return core.getParameterInfo(index, &info) == Q47Status::success ? info.plain : 0.0f;
+}
+
+float Q47::setParameterPlain(int32_t index, float plain)
+{
+    core.setParameterPlain(index, plain);
+    return getParameterValue(index);
+}
+
+float Q47::toNormalized(int32_t index, float plain) const
+{
+    return core.toNormalized(index, plain);
+}
+
+float Q47::toPlain(int32_t index, float value) const
+{
+    return core.toPlain(index, value);
+}
+
+float Q47::getMeter(int32_t index) const
+{
+    float value = 0.0f; // left alone for an index out of range
+    core.getMeter(index, &value);
+    return value;
+}
+
+float Q47::getIndicator() const
+{
+    float value = 0.0f;
+    core.getIndicator(0, &value);
+    return value;
+}
+
+int32_t Q47::getFavoriteProgram(int32_t slot) const
+{
+    int32_t program = 0; // left alone for a slot out of range
+    core.getFavorite(slot, &program);
+    return program;
+}
+
+int32_t Q47::setProgram(int32_t program)
+{
+    return core.setProgram(program);
+}
+
+int32_t Q47::getProgram() const
+{
+    return core.getProgram();
+}
+
+} // namespace zevo

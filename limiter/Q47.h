@@ -1,0 +1,62 @@
+#pragma once
+
+#include "limiter/Q47Core.h"
+#include "plugin/audio/Effect.h"
+
+#include <cstdint>
+
+namespace zevo
+{
+
+// The limiter core as a framework signal block: stereo pins in (the channels for speakers 1 and 3),
+// its latency, a reset that applies the current program again, and thin forwarders to the core for
+// parameters, meters, value curves and favourites.
+//
+// The core runs at the sample rate of the owner's plug-in when the effect is built; the effect's own
+// sample rate, block size and bypass flag never reach it (bypass is the core's Bypass parameter).
+// Threads: processing runs on the audio thread while the forwarders set parameters on others, as the
+// core allows.
+class Q47 : public StereoEffect
+{
+public:
+    explicit Q47(Radio* owner = nullptr);
+    ~Q47() override;
+
+    using StereoEffect::process;
+
+    int32_t getLatency() const override;
+    // Applies every parameter of the current program again; the signal state is kept.
+    void reset() override;
+    int32_t processStereo(IOPin& pin) override;
+    // n = the input's length, limited to what every channel involved holds; the output's length
+    // becomes n. The core's status (0, -4 while suspended), or -2 for a pin without the two channels.
+    int32_t processStereo(const IOPin& input, IOPin& output) override;
+
+    int32_t setParameter(int32_t index, float value);
+    // The record's normalised value; 0 for an index out of range.
+    float getParameterValue(int32_t index) const;
+    // The record's plain value (seconds for Release); 0 for an index out of range.
+    float getParameterPlain(int32_t index) const;
+    // Sets the plain value and answers the record's new normalised value.
+    float setParameterPlain(int32_t index, float plain);
+    float toNormalized(int32_t index, float plain) const;
+    // Milliseconds for Release.
+    float toPlain(int32_t index, float value) const;
+    // 0 for an index out of range.
+    float getMeter(int32_t index) const;
+    float getIndicator() const;
+    // The program a favourite slot holds (-1 empty); 0 for a slot out of range.
+    int32_t getFavoriteProgram(int32_t slot) const;
+    int32_t setProgram(int32_t program);
+    int32_t getProgram() const;
+
+    // What building the core answered.
+    int32_t getStatus() const { return status; }
+    const Q47Core& getCore() const { return core; }
+
+private:
+    int32_t status = 0;
+    Q47Core core;
+};
+
+} // namespace zevo
