@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zevo
 {
 
@@ -22,6 +26,9 @@ float rational(float t)
     const double square = x * x;
     return static_cast<float>(x * (square * 0.4378497304 + 1.6867629106) / (square + 1.6867633134));
 }
+
+// out[i] = atanApprox(in[i] * k) * norm.
+void saturate(const float* in, float* out, int32_t n, float k, float norm);
 
 } // namespace
 
@@ -43,6 +50,70 @@ float atanApprox(float t)
         y = halfPi - y;
     return t < 0.0f ? -y : y;
 }
+
+namespace
+{
+
+#if defined(__SSE2__)
+
+__m128 select(__m128 mask, __m128 whenSet, __m128 otherwise)
+{
+    return _mm_or_ps(_mm_and_ps(mask, whenSet), _mm_andnot_ps(mask, otherwise));
+}
+
+__m128d rational(__m128d x)
+{
+    const __m128d square = _mm_mul_pd(x, x);
+    const __m128d numerator =
+        _mm_mul_pd(x, _mm_add_pd(_mm_mul_pd(square, _mm_set1_pd(0.4378497304)), _mm_set1_pd(1.6867629106)));
+    return _mm_div_pd(numerator, _mm_add_pd(square, _mm_set1_pd(1.6867633134)));
+}
+
+// Four samples at a time, with the operations of atanApprox lane by lane, so the results are the
+// same to the bit. Every reduction is computed and the branches become selects: noise crosses the
+// branch points at random, and a mispredicted branch costs more than the arithmetic.
+void saturate(const float* in, float* out, int32_t n, float k, float norm)
+{
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 tanSixth = _mm_set1_ps(tanSixthPi);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 t = _mm_mul_ps(_mm_loadu_ps(in + i), _mm_set1_ps(k));
+        const __m128 u = _mm_andnot_ps(signBit, t);
+        const __m128 direct = _mm_cmple_ps(u, _mm_set1_ps(sixthPi));
+        const __m128 complement = _mm_cmpgt_ps(u, one);
+        const __m128 v = _mm_min_ps(_mm_div_ps(one, u), u); // 1 / u above 1
+        const __m128 region = _mm_cmpgt_ps(v, _mm_set1_ps(tanTwelfthPi));
+        const __m128 shiftedArgument =
+            _mm_div_ps(_mm_sub_ps(v, tanSixth), _mm_add_ps(_mm_mul_ps(tanSixth, v), one));
+        // The rational part is odd to the last bit, so the direct branch may take |t| too.
+        const __m128 argument = select(direct, u, select(region, shiftedArgument, v));
+        const __m128 y =
+            _mm_movelh_ps(_mm_cvtpd_ps(rational(_mm_cvtps_pd(argument))),
+                          _mm_cvtpd_ps(rational(_mm_cvtps_pd(_mm_movehl_ps(argument, argument)))));
+        const __m128 shifted = select(region, _mm_add_ps(y, _mm_set1_ps(sixthPi)), y);
+        const __m128 reduced = select(complement, _mm_sub_ps(_mm_set1_ps(halfPi), shifted), shifted);
+        const __m128 magnitude = select(direct, y, reduced);
+        const __m128 result = _mm_or_ps(_mm_andnot_ps(signBit, magnitude), _mm_and_ps(signBit, t));
+        _mm_storeu_ps(out + i, _mm_mul_ps(result, _mm_set1_ps(norm)));
+    }
+    for (; i < n; ++i)
+        out[i] = atanApprox(in[i] * k) * norm;
+}
+
+#else
+
+void saturate(const float* in, float* out, int32_t n, float k, float norm)
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = atanApprox(in[i] * k) * norm;
+}
+
+#endif
+
+} // namespace
 
 Saturator::Saturator(Radio* parent) : Effect(parent) {}
 
@@ -81,8 +152,7 @@ int32_t Saturator::process(const Channel& input, Channel& output)
         const float k = static_cast<float>(std::pow(2.0, 3.0 * s - 1.0));
         const double g = std::pow(tenToThePoint3, static_cast<double>(s));
         const float norm = static_cast<float>(g / atanApprox(k));
-        for (int32_t i = 0; i < m; ++i)
-            out[i] = atanApprox(in[i] * k) * norm;
+        saturate(in, out, m, k, norm);
     }
     output.setLength(m);
     return n;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -36,10 +38,18 @@ TEST(Saturator, ArctangentApproximation)
         float t, expected;
     };
     const Case cases[] = {
-        {0.1f, 0.09966867f},       {0.5f, 0.46371835f},  {0.5235988f, 0.48244691f}, // the direct branch's
-                                                                                    // edge
-        {0.52359885f, 0.4823480f}, {0.6f, 0.54041952f},  {1.0f, 0.78539824f},       {2.0f, 1.10714877f},
-        {4.0f, 1.32581770f},       {10.0f, 1.47112775f}, {-0.75f, -0.64350116f},    {0.0f, 0.0f},
+        {0.1f, 0.09966867f},
+        {0.5f, 0.46371835f},
+        {0.5235988f, 0.48244691f}, // the direct branch's
+                                   // edge
+        {0.52359885f, 0.4823480f},
+        {0.6f, 0.54041952f},
+        {1.0f, 0.78539824f},
+        {2.0f, 1.10714877f},
+        {4.0f, 1.32581770f},
+        {10.0f, 1.47112775f},
+        {-0.75f, -0.64350116f},
+        {0.0f, 0.0f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(atanApprox(c.t), c.expected) << c.t;
@@ -64,6 +74,37 @@ TEST(Saturator, CurveByAmount)
         settle(saturator, c.amount);
         EXPECT_NEAR(run(saturator, c.x), c.y, 2e-6f) << c.amount << " " << c.x;
         EXPECT_NEAR(run(saturator, -c.x), -c.y, 2e-6f) << c.amount << " " << -c.x;
+    }
+}
+
+TEST(Saturator, BlocksFollowTheSampleCurveToTheBit)
+{
+    // Magnitudes around every branch point of the arctangent, both signs, zeros and infinities.
+    std::vector<float> inputs = {0.0f, -0.0f, INFINITY, -INFINITY, 1e-30f, 7.0f};
+    for (float x = 0.001f; x < 40.0f; x *= 1.0137f)
+        for (float near : {x, std::nextafter(x, 0.0f), std::nextafter(x, 100.0f)})
+            inputs.insert(inputs.end(), {near, -near});
+    for (float edge : {0.5235988f, 1.0f, 0.26794919f})
+        for (float scale : {1.0f / 1.41421354f, 1.0f / 2.63901591f, 1.0f / 4.0f})
+            for (float near :
+                 {edge * scale, std::nextafter(edge * scale, 0.0f), std::nextafter(edge * scale, 9.0f)})
+                inputs.push_back(near);
+
+    for (float s : {0.5f, 0.8f, 1.0f})
+    {
+        Saturator saturator;
+        settle(saturator, s);
+        Channel channel = holding(inputs);
+        saturator.processInPlace(channel);
+        const float k = static_cast<float>(std::pow(2.0, 3.0 * s - 1.0));
+        const float norm =
+            static_cast<float>(std::pow(std::pow(10.0, 0.30000000000000004), double(s)) / atanApprox(k));
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            const float expected = atanApprox(inputs[i] * k) * norm;
+            ASSERT_EQ(std::bit_cast<uint32_t>(channel.getData()[i]), std::bit_cast<uint32_t>(expected))
+                << "amount " << s << " input " << inputs[i];
+        }
     }
 }
 
