@@ -47,9 +47,8 @@ int32_t Q47::processStereo(const IOPin& input, IOPin& output)
     if (!inLeft || !inRight || !outLeft || !outRight)
         return Q47Status::deadParameter;
     // Never more frames than any of the four buffers holds.
-    const int32_t frames = std::max(std::min({input.getLength(), inRight->getSize(), outLeft->getSize(),
-                                              outRight->getSize()}),
-                                    0);
+    const int32_t frames = std::max(
+        std::min({input.getLength(), inRight->getSize(), outLeft->getSize(), outRight->getSize()}), 0);
     output.setLength(frames);
     const float* inputs[2] = {inLeft->getData(), inRight->getData()};
     float* outputs[2] = {outLeft->getData(), outRight->getData()};
