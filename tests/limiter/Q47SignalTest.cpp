@@ -6,6 +6,7 @@
 
 #include "LimiterSupport.h"
 #include "PaperLimiter.h"
+#include "tests/plugin/AllocationHook.h"
 
 #include <gtest/gtest.h>
 
@@ -451,6 +452,32 @@ TEST(Q47Signal, OutputDoesNotDependOnTheBlockSize)
         EXPECT_EQ(bits(out.left), bits(whole.left));
         EXPECT_EQ(bits(out.right), bits(whole.right));
         EXPECT_EQ(state, wholeState);
+    }
+}
+
+TEST(Q47Signal, ProcessingAllocatesNothing)
+{
+    const Stereo in = testSignal(3000);
+    Stereo out(in.frames());
+    Q47Core core(96000.0f);
+    struct Row
+    {
+        float bypass;
+        float link;
+        bool replace;
+    };
+    for (const Row& row :
+         {Row{0.0f, 0.0f, true}, Row{0.0f, 1.0f, true}, Row{1.0f, 0.0f, true}, Row{0.0f, 0.0f, false}})
+    {
+        core.setParameter(P::bypass, row.bypass);
+        core.setParameter(P::link, row.link);
+        const test::AllocationCounter counter;
+        for (const size_t blockSize : {1u, 64u, 700u})
+        {
+            limitertest::render(core, in, out, 0, in.frames(), blockSize, row.replace);
+            core.setParameter(P::lookAhead, 1.0f / static_cast<float>(blockSize));
+        }
+        EXPECT_EQ(counter.getAllocations(), 0) << row.bypass << " " << row.link << " " << row.replace;
     }
 }
 
