@@ -1,0 +1,35 @@
+#include "platform/Semaphore.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace zevo::platform
+{
+
+BoundedSemaphore::BoundedSemaphore(int32_t initial, int32_t maximum)
+    : count(std::clamp(initial, 0, std::max(maximum, 1))), maximum(std::max(maximum, 1))
+{
+}
+
+bool BoundedSemaphore::release()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (count >= maximum)
+            return false;
+        ++count;
+    }
+    available.notify_one();
+    return true;
+}
+
+bool BoundedSemaphore::wait(uint32_t milliseconds)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!available.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return count > 0; }))
+        return false;
+    --count;
+    return true;
+}
+
+} // namespace zevo::platform
