@@ -288,6 +288,12 @@ bool Radio::hasStation(Radio* station) const
     return stations.count(station) != 0;
 }
 
+std::vector<Radio*> Radio::getListeners() const
+{
+    CriticalSection::Guard guard(lock);
+    return std::vector<Radio*>(listeners.begin(), listeners.end());
+}
+
 void Radio::forgetStation(Radio* station)
 {
     CriticalSection::Guard guard(lock);

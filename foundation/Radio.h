@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace zevo
 {
@@ -110,6 +111,8 @@ public:
 
 protected:
     CriticalSection& getLock() const { return lock; }
+    // The listeners as they are now, in delivery order.
+    std::vector<Radio*> getListeners() const;
 
 private:
     ParameterLookup* settings = nullptr;

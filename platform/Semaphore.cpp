@@ -13,12 +13,11 @@ BoundedSemaphore::BoundedSemaphore(int32_t initial, int32_t maximum)
 
 bool BoundedSemaphore::release()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (count >= maximum)
-            return false;
-        ++count;
-    }
+    // Notified under the lock: a waiter that returns may destroy the semaphore at once.
+    std::lock_guard<std::mutex> lock(mutex);
+    if (count >= maximum)
+        return false;
+    ++count;
     available.notify_one();
     return true;
 }

@@ -1,0 +1,241 @@
+#include "foundation/Timer.h"
+
+#include "foundation/Logger.h"
+#include "foundation/System.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace zevo
+{
+
+namespace
+{
+
+using platform::TimerQueue;
+
+unsigned long address(const void* pointer)
+{
+    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+} // namespace
+
+Timer::Timer(Radio* parent, const Message& message, int32_t periodMs, bool oneShot, bool startNow)
+    : Radio(parent), queue(platform::timerQueue()), nominalPeriod(double(periodMs)), period(double(periodMs)),
+      message(message.clone()), oneShot(oneShot)
+{
+    if (startNow)
+        start();
+}
+
+Timer::Timer(const Timer& other)
+    : Radio(other), queue(other.queue), nominalPeriod(other.nominalPeriod), period(other.period.load()),
+      message(nullptr), oneShot(other.oneShot.load())
+{
+    {
+        CriticalSection::Guard guard(other.lock);
+        if (Message* kept = other.message.load())
+            message = kept->clone();
+    }
+    if (other.isRunning())
+        start();
+}
+
+Timer::~Timer()
+{
+    oneShot = true;
+    // A listener deleting the timer from inside its firing: that firing cannot be waited for.
+    const bool insideOwnFiring = firingThread.load() == std::this_thread::get_id();
+    if (const TimerQueue::Id timer = handle.exchange(0))
+        deletePlatformTimer(timer, !insideOwnFiring);
+    // A firing that began before an earlier stop(false) has no handle left, but must not outlive us.
+    if (!insideOwnFiring)
+        queue.waitForCallbacks(this);
+
+    Message* kept = message.load();
+    if (message.compare_exchange_strong(kept, nullptr))
+        delete kept;
+    else
+    {
+        if (Logger* logger = getLogger())
+            logger->log(3, "failed to delete object 0x%lx", address(message.load()));
+    }
+
+    if (insideOwnFiring)
+    {
+        // Each delivery on this thread holds the bus lock once; they end without touching us.
+        for (Firing* current = firing; current; current = current->outer)
+        {
+            current->destroyed = true;
+            getLock().leave();
+        }
+    }
+}
+
+void Timer::tuneOut(Radio* station)
+{
+    Radio::tuneOut(station);
+    if (getListeners().empty())
+        stop(false);
+}
+
+uint32_t Timer::dueMilliseconds() const
+{
+    const double milliseconds = std::trunc(period.load());
+    if (!(milliseconds > 0.0))
+        return 0;
+    return uint32_t(std::min(milliseconds, double(TimerQueue::never - 1)));
+}
+
+void Timer::start()
+{
+    // Held while the platform timer is made, so a firing that comes at once finds the handle and the
+    // times already set.
+    CriticalSection::Guard guard(lock);
+    if (handle.load())
+        return;
+    const bool once = oneShot.load();
+    const uint32_t due = dueMilliseconds();
+    startTime = lastTime = System::getTime();
+    running = true;
+    const TimerQueue::Id timer =
+        queue.create(&Timer::onQueue, this, due, once ? 0 : due,
+                     once ? TimerQueue::executeOnce : TimerQueue::executeInPersistentThread);
+    if (!timer)
+    {
+        if (Logger* logger = getLogger())
+            logger->log(3, "timer 0x%lx: the system made no timer, it will not fire", address(this));
+        return;
+    }
+    handle = timer;
+}
+
+void Timer::restart()
+{
+    stop(false);
+    start();
+}
+
+void Timer::stop(bool wait)
+{
+    const TimerQueue::Id current = handle.load();
+    if (!current)
+        return;
+    if (wait)
+        oneShot = true;
+    else
+    {
+        running = false;
+        queue.change(current, TimerQueue::never, 0);
+    }
+    if (const TimerQueue::Id timer = handle.exchange(0))
+        deletePlatformTimer(timer, wait);
+}
+
+void Timer::deletePlatformTimer(TimerQueue::Id timer, bool wait)
+{
+    // Pending means a callback is still running; the queue finishes the deletion by itself. Any other
+    // failure will not change by trying again.
+    if (queue.remove(timer, wait) == TimerQueue::Removal::failed)
+    {
+        if (Logger* logger = getLogger())
+            logger->log(3, "failed to delete timer %lu", static_cast<unsigned long>(timer));
+    }
+}
+
+bool Timer::isRunning() const
+{
+    return handle.load() != 0;
+}
+
+void Timer::onQueue(void* argument, bool timerFired)
+{
+    if (argument && timerFired)
+        static_cast<Timer*>(argument)->fire();
+}
+
+void Timer::fire()
+{
+    if (!running)
+        return;
+    Message* delivery = nullptr;
+    {
+        CriticalSection::Guard guard(lock);
+        const double now = System::getTime();
+        sinceLast = now - lastTime;
+        sinceStart = now - startTime;
+        lastTime = now;
+        Message* kept = message.load();
+        if (kept)
+        {
+            if (auto* tick = kept->as<TimerMessage>())
+                tick->setTimes(nominalPeriod, sinceStart, sinceLast);
+            // Listeners get a copy, so neither setMessage nor the timer's deletion pulls it from under
+            // them.
+            if (handle.load())
+                delivery = kept->clone();
+        }
+    }
+    if (!delivery)
+    {
+        stop(false);
+        return;
+    }
+    const bool alive = deliver(*delivery);
+    delete delivery;
+    if (alive && oneShot)
+        stop(false);
+}
+
+bool Timer::deliver(Message& delivery)
+{
+    Firing frame;
+    frame.outer = firing;
+    firing = &frame;
+    const std::thread::id outerThread = firingThread.exchange(std::this_thread::get_id());
+
+    // As transmit() does, but a listener may delete the timer on the way.
+    getLock().enter();
+    for (Radio* listener : getListeners())
+    {
+        if (hasListener(listener))
+            listener->receive(delivery);
+        if (frame.destroyed)
+            return false;
+    }
+    getLock().leave();
+
+    firing = frame.outer;
+    firingThread = outerThread;
+    return true;
+}
+
+void Timer::setPeriod(double periodMs)
+{
+    period = periodMs;
+    if (const TimerQueue::Id current = handle.load())
+    {
+        const uint32_t due = dueMilliseconds();
+        queue.change(current, due, oneShot ? 0 : due);
+    }
+}
+
+int32_t Timer::getPeriod() const
+{
+    return int32_t(std::lround(period.load()));
+}
+
+void Timer::setMessage(const Message& newMessage)
+{
+    Message* fresh = newMessage.clone();
+    Message* old;
+    {
+        CriticalSection::Guard guard(lock);
+        old = message.exchange(fresh);
+    }
+    delete old;
+}
+
+} // namespace zevo
