@@ -47,7 +47,9 @@ Timer::~Timer()
 {
     oneShot = true;
     // A listener deleting the timer from inside its firing: that firing cannot be waited for.
-    const bool insideOwnFiring = firingThread.load() == std::this_thread::get_id();
+    bool insideOwnFiring = false;
+    for (const Firing* current = innermostFiring; current; current = current->outer)
+        insideOwnFiring = insideOwnFiring || current->timer == this;
     if (const TimerQueue::Id timer = handle.exchange(0))
         deletePlatformTimer(timer, !insideOwnFiring);
     // A firing that began before an earlier stop(false) has no handle left, but must not outlive us.
@@ -65,12 +67,13 @@ Timer::~Timer()
 
     if (insideOwnFiring)
     {
-        // Each delivery on this thread holds the bus lock once; they end without touching us.
-        for (Firing* current = firing; current; current = current->outer)
-        {
-            current->destroyed = true;
-            getLock().leave();
-        }
+        // Each of its deliveries on this thread holds the bus lock once; they end without touching us.
+        for (Firing* current = innermostFiring; current; current = current->outer)
+            if (current->timer == this)
+            {
+                current->destroyed = true;
+                getLock().leave();
+            }
     }
 }
 
@@ -189,12 +192,12 @@ void Timer::fire()
         stop(false);
 }
 
+thread_local Timer::Firing* Timer::innermostFiring = nullptr;
+
 bool Timer::deliver(Message& delivery)
 {
-    Firing frame;
-    frame.outer = firing;
-    firing = &frame;
-    const std::thread::id outerThread = firingThread.exchange(std::this_thread::get_id());
+    Firing frame{this, innermostFiring};
+    innermostFiring = &frame;
 
     // As transmit() does, but a listener may delete the timer on the way.
     getLock().enter();
@@ -203,12 +206,14 @@ bool Timer::deliver(Message& delivery)
         if (hasListener(listener))
             listener->receive(delivery);
         if (frame.destroyed)
+        {
+            innermostFiring = frame.outer;
             return false;
+        }
     }
     getLock().leave();
 
-    firing = frame.outer;
-    firingThread = outerThread;
+    innermostFiring = frame.outer;
     return true;
 }
 

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
 
 namespace zevo
 {
@@ -53,12 +52,15 @@ public:
     bool isOneShot() const { return oneShot.load(); }
 
 private:
-    // A delivery in progress, on the stack of the thread that runs it.
+    // A delivery in progress, on the stack of the thread that runs it; the thread's deliveries form a
+    // chain, innermost first.
     struct Firing
     {
-        Firing* outer = nullptr;
+        Timer* timer;
+        Firing* outer;
         bool destroyed = false;
     };
+    static thread_local Firing* innermostFiring;
 
     static void onQueue(void* argument, bool timerFired);
     // False when a listener deleted the timer meanwhile: then nothing of it may be touched.
@@ -79,8 +81,6 @@ private:
     double lastTime = 0.0;
     double sinceStart = 0.0;
     double sinceLast = 0.0;
-    std::atomic<std::thread::id> firingThread;
-    Firing* firing = nullptr; // read and written on the firing thread only
 };
 
 } // namespace zevo
