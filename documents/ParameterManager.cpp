@@ -1,0 +1,118 @@
+#include "documents/ParameterManager.h"
+
+#include "documents/Dictionary.h"
+#include "documents/Parameter.h"
+#include "documents/ParameterValue.h"
+#include "foundation/Error.h"
+#include "foundation/Logger.h"
+
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <string>
+
+namespace zevo
+{
+
+namespace
+{
+
+unsigned long address(const void* pointer)
+{
+    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+// The entry's key at index 0, or the fallback when it is absent.
+template <class T>
+T read(const Dictionary& entry, const std::string& key, T fallback)
+{
+    entry.get<T>(key, fallback);
+    return fallback;
+}
+
+// A value parameter with its range; "value", when given, goes through the parameter's own setter.
+template <class T>
+std::unique_ptr<Parameter> makeValue(Radio* owner, const std::string& name, const std::string& label,
+                                     const Dictionary& entry, T minimum, T defaultValue, T maximum)
+{
+    auto parameter = std::make_unique<ParameterValue<T>>(owner, name, label, read(entry, "minval", minimum),
+                                                         read(entry, "defval", defaultValue),
+                                                         read(entry, "maxval", maximum));
+    T value{};
+    if (entry.get<T>("value", value))
+        parameter->setValue(value, ParameterMessage::originDocument);
+    return parameter;
+}
+
+} // namespace
+
+ParameterManager::ParameterManager(Radio* owner) : owner(owner) {}
+
+ParameterManager::~ParameterManager() = default;
+
+std::unique_ptr<Parameter> ParameterManager::createFromDictionary(const Dictionary& entry) const
+{
+    const std::string name = entry.getName();
+    const std::string kind = read<std::string>(entry, "class", "");
+    const std::string type = read<std::string>(entry, "type", "");
+    auto unknownType = [&] { return ErrorNoSuchParameterType(__PRETTY_FUNCTION__, kind, type); };
+
+    std::unique_ptr<Parameter> parameter;
+    try
+    {
+        if (kind == "ParameterValue")
+        {
+            const std::string label = read<std::string>(entry, "name", "");
+            if (type == "bool")
+            {
+                const bool defaultValue = read(entry, "value", false);
+                parameter =
+                    std::make_unique<ParameterValue<bool>>(owner, name, label, false, defaultValue, true);
+            }
+            else if (type == "float")
+                parameter = makeValue<float>(owner, name, label, entry, 0.0f, 0.5f, 1.0f);
+            else if (type == "integer")
+                parameter = makeValue<int32_t>(owner, name, label, entry, std::numeric_limits<int32_t>::min(),
+                                               0, std::numeric_limits<int32_t>::max());
+            else
+                throw unknownType();
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+
+    if (Logger* logger = getLogger())
+    {
+        std::string text = kind;
+        if (!type.empty())
+            text.append("<").append(type).append(">");
+        text.append("::").append(name);
+        logger->log(1, "  [0x%lx] %s", address(parameter.get()), text.c_str());
+    }
+    return parameter;
+}
+
+std::unique_ptr<Parameter> ParameterManager::createCopy(const Parameter* parameter) const
+{
+    if (!parameter)
+        return nullptr;
+    // The first class that matches is copied: order matters where one kind derives from another.
+    try
+    {
+        if (const auto* value = dynamic_cast<const ParameterValue<bool>*>(parameter))
+            return std::make_unique<ParameterValue<bool>>(*value);
+        if (const auto* value = dynamic_cast<const ParameterValue<float>*>(parameter))
+            return std::make_unique<ParameterValue<float>>(*value);
+        if (const auto* value = dynamic_cast<const ParameterValue<int32_t>*>(parameter))
+            return std::make_unique<ParameterValue<int32_t>>(*value);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    throw ErrorNoSuchParameterType(__PRETTY_FUNCTION__, parameter->getTypeName(), "");
+}
+
+} // namespace zevo
