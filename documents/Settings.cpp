@@ -1,0 +1,514 @@
+#include "documents/Settings.h"
+
+#include "documents/Parameter.h"
+#include "documents/ParameterManager.h"
+#include "documents/ParameterValue.h"
+#include "foundation/File.h"
+#include "foundation/Logger.h"
+#include "foundation/Message.h"
+#include "foundation/StringUtilities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zevo
+{
+
+namespace
+{
+
+constexpr int lettersAndDigits = 2;
+
+unsigned long address(const void* pointer)
+{
+    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+std::unique_ptr<ParameterManager> makeManager(const Settings::Description& description, Radio* owner)
+{
+    if (description.createParameterManager)
+        if (auto manager = description.createParameterManager(owner))
+            return manager;
+    return std::make_unique<ParameterManager>(owner);
+}
+
+// Parameters of module or zone scope belong to one tree; the others are shared with its copies.
+bool isCopied(const Parameter* parameter)
+{
+    return parameter->getScope() <= Parameter::scopeModule;
+}
+
+void logCaught(const std::exception& error)
+{
+    if (Logger* logger = getLogger())
+        logger->logText(3, std::string("caught exception: ") + error.what());
+}
+
+} // namespace
+
+Settings::Settings(Radio* owner, Description description)
+    : Radio(owner), description(std::move(description)), owner(owner),
+      parameterManager(makeManager(this->description, owner)),
+      scheduler(std::make_unique<ParameterScheduler>(owner, this->description.schedulerGranularity))
+{
+}
+
+Settings::Settings(const Settings& other) : Settings(other, other.owner) {}
+
+Settings::Settings(const Settings& other, Radio* owner)
+    : Radio(other), SharedObject(other), description(other.description), owner(owner),
+      parameterManager(makeManager(description, owner)),
+      scheduler(std::make_unique<ParameterScheduler>(owner, description.schedulerGranularity))
+{
+    Radio::setParent(owner);
+    copy(other);
+}
+
+Settings::~Settings()
+{
+    const bool shared = isShared();
+    for (Parameter* parameter : parameters)
+    {
+        if (parameter->getSettings() == static_cast<ParameterLookup*>(this))
+            parameter->setSettings(nullptr);
+        if (shared && !isCopied(parameter))
+            continue;
+        if (Logger* logger = getLogger())
+            logger->log(0, "Settings::0x%lx : deleting Parameter 0x%lx (%s)", address(this),
+                        address(parameter), parameter->getName().c_str());
+        delete parameter;
+    }
+    parameters.clear();
+    hostParameters.clear();
+    sections.clear();
+    parameterManager.reset();
+    scheduler.reset();
+}
+
+Error Settings::copy(const Settings& other)
+{
+    Error result = NoError();
+    name = other.name;
+    index = other.index;
+    for (const Section& section : other.sections)
+    {
+        // The copy's sections belong to the copy's owner, so a tree copied for a module hands the module
+        // to every parameter below it as well.
+        auto tree = std::make_unique<Settings>(*section.settings, owner);
+        tree->parent = this;
+        sections.push_back({section.name, section.index, std::move(tree)});
+    }
+    for (Parameter* parameter : other.parameters)
+    {
+        if (!isCopied(parameter))
+        {
+            if (!parameter->getParent())
+                parameter->setParent(owner);
+            parameters.push_back(parameter);
+            continue;
+        }
+        try
+        {
+            std::unique_ptr<Parameter> copied = parameterManager->createCopy(parameter);
+            if (!copied)
+                continue;
+            copied->setParent(owner);
+            parameters.push_back(copied.release());
+        }
+        catch (const Error& error)
+        {
+            logCaught(error);
+            result.combineWith(error);
+        }
+    }
+    stepped = other.stepped;
+    rebuildHostParameters();
+    return result;
+}
+
+Error Settings::load(File& file)
+{
+    if (!specification.load(file))
+        return ErrorImportFailed(__PRETTY_FUNCTION__, file);
+    if (const Dictionary::View list = specification.getArray("parameters"))
+        loadParameters(*list);
+    rebuildHostParameters();
+    return NoError();
+}
+
+void Settings::loadParameters(const Dictionary& list)
+{
+    const uint32_t sectionCount = list.countChildren("section");
+    for (uint32_t i = 0; i < sectionCount; ++i)
+    {
+        const Dictionary::View element = list.getChild(i, "section");
+        if (!element)
+            continue;
+        auto tree = std::make_unique<Settings>(owner, description);
+        tree->name = element->getAttribute("name");
+        tree->parent = this;
+        Settings& section = *tree;
+        sections.push_back({tree->name, 0, std::move(tree)});
+        section.loadParameters(*element);
+    }
+
+    const uint32_t entryCount = list.countChildren();
+    for (uint32_t i = 0; i < entryCount; ++i)
+    {
+        const Dictionary::View entry = list.getChild(i);
+        if (!entry)
+            continue;
+        try
+        {
+            std::unique_ptr<Parameter> parameter = parameterManager->createFromDictionary(*entry);
+            if (!parameter || !Parameter::admitName(parameter->getName()))
+                continue;
+            parameter->read(*entry);
+            parameter->init();
+            parameters.push_back(parameter.release());
+        }
+        catch (const Error& error)
+        {
+            logCaught(error);
+        }
+    }
+}
+
+void Settings::replicateSection(const std::string& sectionName, int32_t count)
+{
+    Settings* section = findSection(sectionName, 0);
+    if (!section)
+        throw sectionName;
+    Settings* parentTree = section->parent;
+    if (!parentTree)
+        return;
+    for (int32_t i = 1; i <= count; ++i)
+    {
+        auto tree = std::make_unique<Settings>(*section);
+        tree->parent = parentTree;
+        tree->index = i;
+        parentTree->sections.push_back({sectionName, i, std::move(tree)});
+    }
+    rebuildHostParameters();
+}
+
+Settings* Settings::getRoot()
+{
+    Settings* tree = this;
+    while (tree->parent)
+        tree = tree->parent;
+    return tree;
+}
+
+void Settings::setAddress(const ParameterAddress& address)
+{
+    name = address.name;
+    index = address.index;
+}
+
+std::string Settings::getPath() const
+{
+    std::vector<const Settings*> levels;
+    for (const Settings* tree = this; tree->parent; tree = tree->parent)
+        levels.push_back(tree);
+    std::string path;
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+    {
+        const Settings* tree = *level;
+        const auto& siblings = tree->parent->sections;
+        const auto namesakes =
+            std::count_if(siblings.begin(), siblings.end(),
+                          [tree](const Section& section) { return section.name == tree->name; });
+        if (namesakes < 2)
+            continue;
+        if (!path.empty())
+            path += ".";
+        path += std::to_string(tree->index + 1);
+    }
+    return path;
+}
+
+Settings* Settings::findSection(const std::string& sectionName, int32_t sectionIndex) const
+{
+    for (const Section& section : sections)
+        if (section.name == sectionName && section.index == sectionIndex)
+            return section.settings.get();
+    for (const Section& section : sections)
+        if (Settings* found = section.settings->findSection(sectionName, sectionIndex))
+            return found;
+    return nullptr;
+}
+
+int32_t Settings::countParameters() const
+{
+    auto count = int32_t(parameters.size());
+    for (const Section& section : sections)
+        count += section.settings->countParameters();
+    return count;
+}
+
+Parameter* Settings::findOwn(const std::string& parameterName) const
+{
+    for (Parameter* parameter : parameters)
+        if (parameter->getName() == parameterName)
+            return parameter;
+    return nullptr;
+}
+
+Parameter* Settings::findParameter(const std::string& parameterName, int32_t sectionIndex)
+{
+    if (sectionIndex == 0 || sectionIndex == index)
+        if (Parameter* parameter = findOwn(parameterName))
+            return parameter;
+    for (const Section& section : sections)
+        if (Parameter* parameter = section.settings->findParameter(parameterName, sectionIndex))
+            return parameter;
+    return nullptr;
+}
+
+int32_t Settings::getParameterScope(const Radio* parameter) const
+{
+    const auto* found = dynamic_cast<const Parameter*>(parameter);
+    return found ? found->getScope() : 0;
+}
+
+Parameter* Settings::findParameterByFullName(const std::string& text, uint32_t maximumLength)
+{
+    for (Parameter* parameter : parameters)
+        if (parameter->getFittingName(maximumLength) == text)
+            return parameter;
+    for (const Section& section : sections)
+        if (Parameter* parameter = section.settings->findParameterByFullName(text, maximumLength))
+            return parameter;
+    return nullptr;
+}
+
+Settings* Settings::findSectionOf(const std::string& parameterName, int32_t sectionIndex)
+{
+    for (const Section& section : sections)
+        if (section.settings->findParameter(parameterName, sectionIndex))
+            return section.settings.get();
+    if ((sectionIndex == 0 || sectionIndex == index) && findOwn(parameterName))
+        return this;
+    return nullptr;
+}
+
+float Settings::getNormalizedValue(const std::string& parameterName)
+{
+    const Parameter* parameter = findParameter(parameterName, 0);
+    return parameter ? parameter->getNormalized() : 0.0f;
+}
+
+void Settings::setBool(const ParameterAddress& address, bool value, int32_t origin)
+{
+    Parameter* parameter = findParameter(address.name, address.index);
+    if (auto* flag = dynamic_cast<ParameterValue<bool>*>(parameter))
+        flag->setValue(value, origin);
+}
+
+void Settings::setLong(const ParameterAddress& address, int32_t value, int32_t origin)
+{
+    Parameter* parameter = findParameter(address.name, address.index);
+    if (auto* number = dynamic_cast<ParameterValue<int32_t>*>(parameter))
+        number->setValue(value, origin);
+}
+
+void Settings::setFloat(const ParameterAddress& address, float value, int32_t origin)
+{
+    Parameter* parameter = findParameter(address.name, address.index);
+    if (auto* number = dynamic_cast<ParameterValue<float>*>(parameter))
+        number->setValue(value, origin);
+}
+
+void Settings::setText(const ParameterAddress& address, const std::string& text, int32_t origin)
+{
+    (void)address;
+    (void)text;
+    (void)origin;
+}
+
+void Settings::collect(std::vector<Parameter*>& list)
+{
+    for (Parameter* parameter : parameters)
+    {
+        if (parameter->testFlags(Parameter::flagAutomatable | Parameter::flagExport))
+            list.push_back(parameter);
+        parameter->setSettings(this);
+    }
+    for (const Section& section : sections)
+        section.settings->collect(list);
+}
+
+void Settings::collectHostParameters(std::vector<Parameter*>& list)
+{
+    collect(list);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Parameter* a, const Parameter* b)
+                     { return a->getVersion() < b->getVersion(); });
+}
+
+void Settings::rebuildHostParameters()
+{
+    hostParameters.clear();
+    collectHostParameters(hostParameters);
+}
+
+Parameter* Settings::getHostParameter(int32_t position) const
+{
+    if (position < 0 || size_t(position) >= hostParameters.size())
+        return nullptr;
+    return hostParameters[size_t(position)];
+}
+
+int32_t Settings::getHostParameterIndex(const Parameter* parameter) const
+{
+    const auto found = std::find(hostParameters.begin(), hostParameters.end(), parameter);
+    return int32_t(found - hostParameters.begin());
+}
+
+void Settings::readValues(const Dictionary& source, int32_t scopeMask, int32_t realmMask, bool force)
+{
+    for (Parameter* parameter : parameters)
+    {
+        if (!parameter->matchesScope(scopeMask) || !parameter->matchesRealm(realmMask))
+            continue;
+        if (!force && !parameter->testFlags(Parameter::flagExport))
+            continue;
+        const Dictionary::View entry =
+            source.findDict(parameter->getEntryName(), uint32_t(parameter->getSectionIndex()));
+        if (entry)
+            parameter->read(*entry);
+        else
+            parameter->resetToDefault(ParameterMessage::originDocument);
+    }
+    for (const Section& section : sections)
+        if (const Dictionary::View entry =
+                source.findDict(filterCharacters(section.name, lettersAndDigits), uint32_t(section.index)))
+            section.settings->readValues(*entry, scopeMask, realmMask, false);
+}
+
+bool Settings::holdsMatching(int32_t scopeMask, bool force) const
+{
+    for (const Parameter* parameter : parameters)
+        if (parameter->matchesScope(scopeMask) && (force || parameter->testFlags(Parameter::flagExport)))
+            return true;
+    return std::any_of(sections.begin(), sections.end(),
+                       [&](const Section& section)
+                       { return section.settings->holdsMatching(scopeMask, force); });
+}
+
+void Settings::writeValues(Dictionary& target, int32_t scopeMask, bool force) const
+{
+    for (const Parameter* parameter : parameters)
+        if (parameter->matchesScope(scopeMask) && (force || parameter->testFlags(Parameter::flagExport)))
+            parameter->write(target);
+    for (const Section& section : sections)
+    {
+        if (section.index != 0 && !section.settings->holdsMatching(scopeMask, force))
+            continue;
+        const Dictionary::View entry = target.addDict(filterCharacters(section.name, lettersAndDigits));
+        if (!entry)
+            continue;
+        if (section.index != 0)
+            entry->setAttribute("clone", uint32_t(section.index));
+        section.settings->writeValues(*entry, scopeMask, false);
+    }
+}
+
+void Settings::copyValuesFrom(Settings& other)
+{
+    Dictionary values;
+    other.writeValues(values, Parameter::scopeModule, true);
+    readValues(values, Parameter::scopeModule, Parameter::realmDefault, true);
+}
+
+void Settings::scheduleValue(const std::string& parameterName, int32_t offset, float value)
+{
+    scheduler->schedule(parameterName, offset, value);
+}
+
+bool Settings::getScheduledValue(const std::string& parameterName, int32_t offset, float* value)
+{
+    return scheduler->getScheduled(parameterName, offset, value);
+}
+
+void Settings::clearScheduled()
+{
+    scheduler->clear();
+}
+
+void Settings::init()
+{
+    Radio::init();
+    for (Parameter* parameter : parameters)
+    {
+        parameter->setParent(owner);
+        parameter->init();
+    }
+    for (const Section& section : sections)
+        section.settings->init();
+}
+
+void Settings::exit()
+{
+    for (Parameter* parameter : parameters)
+        parameter->exit();
+    for (const Section& section : sections)
+        section.settings->exit();
+    Radio::exit();
+}
+
+void Settings::adoptOwner(Radio* newOwner)
+{
+    owner = newOwner;
+    Radio::setParent(newOwner);
+    for (Parameter* parameter : parameters)
+    {
+        bool keepsParent = false;
+        try
+        {
+            keepsParent = parameter->getScope() == Parameter::scopeModule && parameter->getParent();
+        }
+        catch (const ErrorInternal&)
+        {
+        }
+        if (!keepsParent)
+            parameter->setParent(newOwner);
+    }
+    for (const Section& section : sections)
+        section.settings->setParent(newOwner);
+}
+
+void Settings::setParent(Radio* newOwner)
+{
+    if (newOwner != owner)
+        adoptOwner(newOwner);
+}
+
+bool Settings::receive(Message& message)
+{
+    const auto* change = message.as<ParameterMessage>();
+    if (!change)
+        return Radio::receive(message);
+    if (Parameter* parameter = findParameter(change->getName(), change->getSectionIndex()))
+        parameter->setNormalized(change->getNormalized(), ParameterMessage::originFramework);
+    return true;
+}
+
+void Settings::resetToDefaults()
+{
+    for (Parameter* parameter : parameters)
+        if (parameter->getScope() <= Parameter::scopeModule)
+            parameter->resetToDefault(ParameterMessage::originFramework);
+}
+
+void Settings::announceAll()
+{
+    for (Parameter* parameter : parameters)
+        parameter->transmitValue();
+    for (const Section& section : sections)
+        section.settings->announceAll();
+}
+
+} // namespace zevo

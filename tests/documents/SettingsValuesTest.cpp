@@ -1,0 +1,295 @@
+#include "documents/Settings.h"
+
+#include "documents/Dictionary.h"
+#include "documents/Parameter.h"
+#include "documents/ParameterValue.h"
+#include "foundation/Message.h"
+#include "tests/documents/SettingsFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace zevo;
+using test::loadSpecification;
+using test::loadTestSettings;
+
+constexpr int32_t allScopes = 0xFFFF;
+constexpr int32_t allRealms = 0xFFFF;
+constexpr int32_t editor = ParameterMessage::originEditor;
+
+// The values that a test sets and reads back, by address.
+struct Value
+{
+    const char* name;
+    int32_t index;
+    float value;
+};
+
+const std::vector<Value> edited = {
+    {"Bypass", 0, 1.0f},  {"Gain", 0, -3.0f},  {"Voices", 0, 9.0f}, {"Look.Ahead", 0, 2.5f},
+    {"Session", 0, 7.0f}, {"Drive", 0, 0.1f},  {"Drive", 1, 0.75f}, {"Drive", 2, 0.25f},
+    {"Gain", 2, 6.0f},    {"Trim", 0, 0.125f},
+};
+
+void apply(Settings& tree, const std::vector<Value>& values)
+{
+    for (const Value& v : values)
+        tree.findParameter(v.name, v.index)->setFloatValue(v.value, editor);
+}
+
+TEST(SettingsValues, RoundTripThroughADocument)
+{
+    const auto source = loadTestSettings(nullptr, 2);
+    ASSERT_TRUE(source);
+    apply(*source, edited);
+    source->findParameter("Hidden", 0)->setFloatValue(0.9f, editor);
+
+    Dictionary document;
+    source->writeValues(document, allScopes, false);
+    const std::string text = document.toString();
+    EXPECT_NE(text.find(R"(<LookAhead value="2.5000000000000000" />)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(<Channel clone="1"><Drive clone="1" value="0.7500000000000000" />)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Hidden"), std::string::npos) << "not exported";
+    EXPECT_EQ(text.find("Meter"), std::string::npos) << "not exported";
+
+    const auto target = loadTestSettings(nullptr, 2);
+    ASSERT_TRUE(target);
+    target->readValues(document, allScopes, allRealms, false);
+    for (const Value& v : edited)
+    {
+        SCOPED_TRACE(std::string(v.name) + " " + std::to_string(v.index));
+        EXPECT_EQ(target->findParameter(v.name, v.index)->getFloatValue(), v.value);
+    }
+    EXPECT_EQ(target->findParameter("Drive", 0)->getSectionIndex(), 0);
+    EXPECT_EQ(target->findParameter("Hidden", 0)->getFloatValue(), 0.5f);
+
+    Dictionary again;
+    target->writeValues(again, allScopes, false);
+    EXPECT_EQ(again, document);
+}
+
+TEST(SettingsValues, MasksChooseWhatIsReadAndAbsentEntriesGiveDefaults)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t scopeMask;
+        int32_t realmMask;
+        bool force;
+        // Gain (module), Voices (program), Session (module, host realm), Hidden (module, not exported)
+        std::vector<float> expected;
+    };
+    // Before the read: Gain -3, Voices 9, Session 7, Hidden 0.9; the document holds nothing.
+    const Case cases[] = {
+        {"everything exported", allScopes, allRealms, false, {0.0f, 4.0f, 0.0f, 0.9f}},
+        {"module scope only", Parameter::scopeModule, allRealms, false, {0.0f, 9.0f, 0.0f, 0.9f}},
+        {"default realm only", allScopes, Parameter::realmDefault, false, {0.0f, 4.0f, 7.0f, 0.9f}},
+        {"forced", allScopes, allRealms, true, {0.0f, 4.0f, 0.0f, 0.5f}},
+        {"no scope", 0, allRealms, true, {-3.0f, 9.0f, 7.0f, 0.9f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto tree = loadTestSettings(nullptr, 1);
+        apply(*tree, {{"Gain", 0, -3.0f},
+                      {"Voices", 0, 9.0f},
+                      {"Session", 0, 7.0f},
+                      {"Hidden", 0, 0.9f},
+                      {"Drive", 1, 0.75f}});
+        tree->readValues(Dictionary(), c.scopeMask, c.realmMask, c.force);
+        std::vector<float> values;
+        for (const char* name : {"Gain", "Voices", "Session", "Hidden"})
+            values.push_back(tree->findParameter(name, 0)->getFloatValue());
+        EXPECT_EQ(values, c.expected);
+        EXPECT_EQ(tree->findParameter("Drive", 1)->getFloatValue(), 0.75f)
+            << "a section without entry is left";
+    }
+}
+
+TEST(SettingsValues, CopiesWithoutExportedParametersAreLeftOutUnlessForced)
+{
+    const auto tree = loadSpecification(R"(<section name="Channel">
+        <Meter class="ParameterValue" type="float" export="false" scope="module" /></section>)");
+    tree->replicateSection("Channel", 1);
+    struct Case
+    {
+        bool force;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, "<dict><Channel /></dict>"},
+        {true, R"(<dict><Channel /><Channel clone="1" /></dict>)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.force);
+        Dictionary document;
+        tree->writeValues(document, allScopes, c.force);
+        EXPECT_EQ(document.toString(), c.text);
+    }
+}
+
+TEST(SettingsValues, NamesAreStoredInTheirLettersAndDigits)
+{
+    const auto tree = loadSpecification(R"(<Look-Ahead class="ParameterValue" type="float" />
+        <section name="Side Chain"><Gain.Left class="ParameterValue" type="float" /></section>)");
+    tree->findParameter("Look-Ahead", 0)->setFloatValue(0.25f, editor);
+    tree->findParameter("Gain.Left", 0)->setFloatValue(0.75f, editor);
+    Dictionary document;
+    tree->writeValues(document, allScopes, false);
+    EXPECT_EQ(document.toString(), "<dict><LookAhead value=\"0.2500000000000000\" />"
+                                   "<SideChain><GainLeft value=\"0.7500000000000000\" /></SideChain></dict>");
+
+    tree->findParameter("Look-Ahead", 0)->setFloatValue(0.0f, editor);
+    tree->findParameter("Gain.Left", 0)->setFloatValue(0.0f, editor);
+    tree->readValues(document, allScopes, allRealms, false);
+    EXPECT_EQ(tree->findParameter("Look-Ahead", 0)->getFloatValue(), 0.25f);
+    EXPECT_EQ(tree->findParameter("Gain.Left", 0)->getFloatValue(), 0.75f);
+}
+
+TEST(SettingsValues, CopyValuesFromTakesModuleScopeOnly)
+{
+    const auto source = loadTestSettings(nullptr, 1);
+    const auto target = loadTestSettings(nullptr, 1);
+    apply(*source, {{"Gain", 0, -3.0f}, {"Hidden", 0, 0.9f}, {"Drive", 1, 0.75f}, {"Voices", 0, 9.0f}});
+    target->copyValuesFrom(*source);
+    EXPECT_EQ(target->findParameter("Gain", 0)->getFloatValue(), -3.0f);
+    EXPECT_EQ(target->findParameter("Hidden", 0)->getFloatValue(), 0.9f) << "forced at the top";
+    EXPECT_EQ(target->findParameter("Drive", 1)->getFloatValue(), 0.75f);
+    EXPECT_EQ(target->findParameter("Voices", 0)->getFloatValue(), 4.0f) << "program scope stays";
+}
+
+TEST(SettingsValues, SettersByAddressReachTheirKindOnly)
+{
+    struct Case
+    {
+        const char* what;
+        void (*set)(Settings&);
+        const char* name;
+        int32_t index;
+        float expected;
+    };
+    const Case cases[] = {
+        {"bool",
+         [](Settings& t) {
+             t.setBool({"Bypass", 0}, true, editor);
+         },
+         "Bypass", 0, 1.0f},
+        {"long",
+         [](Settings& t) {
+             t.setLong({"Voices", 0}, 9, editor);
+         },
+         "Voices", 0, 9.0f},
+        {"float in a copy",
+         [](Settings& t) {
+             t.setFloat({"Gain", 2}, 6.0f, editor);
+         },
+         "Gain", 2, 6.0f},
+        {"float leaves the others",
+         [](Settings& t) {
+             t.setFloat({"Gain", 2}, 6.0f, editor);
+         },
+         "Gain", 1, 0.0f},
+        {"float on a bool",
+         [](Settings& t) {
+             t.setFloat({"Bypass", 0}, 1.0f, editor);
+         },
+         "Bypass", 0, 0.0f},
+        {"long on a float",
+         [](Settings& t) {
+             t.setLong({"Drive", 0}, 1, editor);
+         },
+         "Drive", 0, 0.5f},
+        {"bool on a long",
+         [](Settings& t) {
+             t.setBool({"Voices", 0}, true, editor);
+         },
+         "Voices", 0, 4.0f},
+        {"no such address",
+         [](Settings& t) {
+             t.setFloat({"Gain", 7}, 1.0f, editor);
+         },
+         "Gain", 0, -6.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto tree = loadTestSettings(nullptr, 2);
+        c.set(*tree);
+        EXPECT_EQ(tree->findParameter(c.name, c.index)->getFloatValue(), c.expected);
+    }
+}
+
+TEST(SettingsValues, ParameterMessagesSetTheParameterTheyName)
+{
+    const auto tree = loadTestSettings(nullptr, 2);
+    test::ParameterListener listener;
+    listener.tuneIn(tree->findParameter("Drive", 2));
+    listener.messages.clear();
+
+    ParameterMessage named(nullptr, ParameterMessage::idChanged, "Drive", 2, {}, 0.25f, editor);
+    EXPECT_TRUE(tree->receive(named));
+    EXPECT_EQ(tree->findParameter("Drive", 2)->getNormalized(), 0.25f);
+    EXPECT_EQ(tree->findParameter("Drive", 1)->getNormalized(), 0.5f);
+    ASSERT_EQ(listener.messages.size(), 1u);
+    EXPECT_EQ(listener.messages[0].origin, ParameterMessage::originFramework);
+
+    ParameterMessage unknown(nullptr, ParameterMessage::idChanged, "Nothing", 0, {}, 0.25f, editor);
+    EXPECT_TRUE(tree->receive(unknown)) << "handled and ignored";
+    PluginMessage other(nullptr, PluginMessage::idModified);
+    EXPECT_FALSE(tree->receive(other)) << "left to the radio";
+}
+
+TEST(SettingsValues, ResetToDefaultsTouchesModuleAndZoneScopeOfTheTreeItself)
+{
+    const auto tree = loadTestSettings(nullptr, 1);
+    apply(*tree, {{"Gain", 0, -3.0f}, {"Voices", 0, 9.0f}, {"Drive", 1, 0.75f}});
+    tree->findParameter("Bypass", 0)->setFloatValue(1.0f, editor);
+    tree->resetToDefaults();
+    EXPECT_EQ(tree->findParameter("Gain", 0)->getFloatValue(), 0.0f);
+    EXPECT_EQ(tree->findParameter("Bypass", 0)->getFloatValue(), 0.0f);
+    EXPECT_EQ(tree->findParameter("Voices", 0)->getFloatValue(), 9.0f) << "program scope";
+    EXPECT_EQ(tree->findParameter("Drive", 1)->getFloatValue(), 0.75f) << "sections are not visited";
+}
+
+TEST(SettingsValues, AnnounceAllSendsEveryValueOwnParametersFirst)
+{
+    const auto tree = loadTestSettings(nullptr, 1);
+    Settings* copy = tree->findSection("Channel", 1);
+    test::ParameterListener listener;
+    for (Parameter* parameter :
+         {copy->findSection("Band", 0)->getParameters()[0], copy->getParameters()[0],
+          tree->findSection("Channel", 0)->getParameters()[0], tree->getParameters()[1]})
+        listener.tuneIn(parameter);
+    listener.messages.clear();
+    tree->announceAll();
+    std::vector<std::string> heard;
+    for (const auto& message : listener.messages)
+    {
+        heard.push_back(message.name + "#" + std::to_string(message.sectionIndex));
+        EXPECT_EQ(message.origin, ParameterMessage::originFramework);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"Gain#0", "Drive#0", "Drive#1", "Q#0"}));
+}
+
+TEST(SettingsValues, InitAndExitReachEveryParameter)
+{
+    Radio owner;
+    const auto tree = loadTestSettings(nullptr, 1);
+    const auto copy = std::make_unique<Settings>(*tree, &owner);
+    copy->init();
+    EXPECT_EQ(copy->findParameter("Link", 1)->getParent(), &owner) << "shared ones too";
+    EXPECT_EQ(copy->findParameter("Q", 0)->getParent(), &owner);
+    copy->exit();
+}
+
+} // namespace
