@@ -2,6 +2,11 @@
 
 #include "documents/Dictionary.h"
 #include "documents/Parameter.h"
+#include "documents/ParameterArray.h"
+#include "documents/ParameterCustom.h"
+#include "documents/ParameterEnum.h"
+#include "documents/ParameterKeyranges.h"
+#include "documents/ParameterText.h"
 #include "documents/ParameterValue.h"
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
@@ -60,7 +65,38 @@ std::unique_ptr<Parameter> ParameterManager::createFromDictionary(const Dictiona
     std::unique_ptr<Parameter> parameter;
     try
     {
-        if (kind == "ParameterValue")
+        if (kind == "ParameterArray")
+        {
+            const std::string label = read<std::string>(entry, "name", "");
+            if (type != "custom")
+                throw unknownType();
+            parameter = std::make_unique<ParameterArray<std::string>>(owner, name, label);
+        }
+        else if (kind == "ParameterCustom")
+        {
+            auto custom =
+                std::make_unique<ParameterCustom>(owner, name, read<std::string>(entry, "name", ""));
+            std::string value;
+            if (entry.get<std::string>("value", value))
+                custom->set(value, ParameterMessage::originDocument);
+            parameter = std::move(custom);
+        }
+        else if (kind == "ParameterEnum")
+        {
+            const std::string label = read<std::string>(entry, "name", "");
+            if (type == "string")
+                parameter = std::make_unique<ParameterEnum<std::string>>(owner, name, label);
+            else if (type == "integer")
+                parameter = std::make_unique<ParameterEnum<int32_t>>(owner, name, label);
+            else if (type == "float")
+                parameter = std::make_unique<ParameterEnum<float>>(owner, name, label);
+            else
+                throw unknownType();
+        }
+        else if (kind == "ParameterText")
+            parameter =
+                std::make_unique<ParameterText>(owner, name, read<std::string>(entry, "name", ""), "");
+        else if (kind == "ParameterValue")
         {
             const std::string label = read<std::string>(entry, "name", "");
             if (type == "bool")
@@ -101,12 +137,27 @@ std::unique_ptr<Parameter> ParameterManager::createCopy(const Parameter* paramet
     // The first class that matches is copied: order matters where one kind derives from another.
     try
     {
+        if (const auto* words = dynamic_cast<const ParameterArray<std::string>*>(parameter))
+            return std::make_unique<ParameterArray<std::string>>(*words);
+        if (const auto* text = dynamic_cast<const ParameterText*>(parameter))
+            return std::make_unique<ParameterText>(*text);
+        if (const auto* custom = dynamic_cast<const ParameterCustom*>(parameter))
+            return std::make_unique<ParameterCustom>(*custom);
         if (const auto* value = dynamic_cast<const ParameterValue<bool>*>(parameter))
             return std::make_unique<ParameterValue<bool>>(*value);
         if (const auto* value = dynamic_cast<const ParameterValue<float>*>(parameter))
             return std::make_unique<ParameterValue<float>>(*value);
         if (const auto* value = dynamic_cast<const ParameterValue<int32_t>*>(parameter))
             return std::make_unique<ParameterValue<int32_t>>(*value);
+        // Key ranges are the one kind of range list that can be copied.
+        if (const auto* ranges = dynamic_cast<const ParameterKeyranges*>(parameter))
+            return std::make_unique<ParameterKeyranges>(*ranges);
+        if (const auto* choices = dynamic_cast<const ParameterEnum<float>*>(parameter))
+            return std::make_unique<ParameterEnum<float>>(*choices);
+        if (const auto* choices = dynamic_cast<const ParameterEnum<int32_t>*>(parameter))
+            return std::make_unique<ParameterEnum<int32_t>>(*choices);
+        if (const auto* choices = dynamic_cast<const ParameterEnum<std::string>*>(parameter))
+            return std::make_unique<ParameterEnum<std::string>>(*choices);
     }
     catch (const std::bad_alloc&)
     {

@@ -1,7 +1,10 @@
 #include "documents/Settings.h"
 
 #include "documents/Parameter.h"
+#include "documents/ParameterCustom.h"
+#include "documents/ParameterEnum.h"
 #include "documents/ParameterManager.h"
+#include "documents/ParameterText.h"
 #include "documents/ParameterValue.h"
 #include "foundation/File.h"
 #include "foundation/Logger.h"
@@ -37,6 +40,15 @@ std::unique_ptr<ParameterManager> makeManager(const Settings::Description& descr
 bool isCopied(const Parameter* parameter)
 {
     return parameter->getScope() <= Parameter::scopeModule;
+}
+
+// A choice position from a float; positions that no enumeration has (non-finite, out of range) give -1,
+// which every enumeration ignores.
+int32_t toPosition(double position)
+{
+    if (!std::isfinite(position) || position < 0.0 || position > double(std::numeric_limits<int32_t>::max()))
+        return -1;
+    return int32_t(position);
 }
 
 void logCaught(const std::exception& error)
@@ -305,6 +317,8 @@ void Settings::setBool(const ParameterAddress& address, bool value, int32_t orig
     Parameter* parameter = findParameter(address.name, address.index);
     if (auto* flag = dynamic_cast<ParameterValue<bool>*>(parameter))
         flag->setValue(value, origin);
+    else if (auto* texts = dynamic_cast<ParameterEnum<std::string>*>(parameter))
+        texts->setIndex(value ? 1 : 0, origin);
 }
 
 void Settings::setLong(const ParameterAddress& address, int32_t value, int32_t origin)
@@ -312,6 +326,10 @@ void Settings::setLong(const ParameterAddress& address, int32_t value, int32_t o
     Parameter* parameter = findParameter(address.name, address.index);
     if (auto* number = dynamic_cast<ParameterValue<int32_t>*>(parameter))
         number->setValue(value, origin);
+    else if (auto* numbers = dynamic_cast<ParameterEnum<int32_t>*>(parameter))
+        numbers->setIndex(toPosition(std::nearbyint(float(value))), origin);
+    else if (auto* texts = dynamic_cast<ParameterEnum<std::string>*>(parameter))
+        texts->setIndex(value, origin);
 }
 
 void Settings::setFloat(const ParameterAddress& address, float value, int32_t origin)
@@ -319,13 +337,19 @@ void Settings::setFloat(const ParameterAddress& address, float value, int32_t or
     Parameter* parameter = findParameter(address.name, address.index);
     if (auto* number = dynamic_cast<ParameterValue<float>*>(parameter))
         number->setValue(value, origin);
+    else if (auto* numbers = dynamic_cast<ParameterEnum<float>*>(parameter))
+        numbers->setIndex(toPosition(std::nearbyint(value)), origin);
+    else if (auto* texts = dynamic_cast<ParameterEnum<std::string>*>(parameter))
+        texts->setIndex(toPosition(std::trunc(value)), origin);
 }
 
 void Settings::setText(const ParameterAddress& address, const std::string& text, int32_t origin)
 {
-    (void)address;
-    (void)text;
-    (void)origin;
+    Parameter* parameter = findParameter(address.name, address.index);
+    if (auto* free = dynamic_cast<ParameterText*>(parameter))
+        free->setText(text, origin);
+    else if (auto* custom = dynamic_cast<ParameterCustom*>(parameter))
+        custom->set(text, origin);
 }
 
 void Settings::collect(std::vector<Parameter*>& list)
@@ -375,8 +399,7 @@ void Settings::readValues(const Dictionary& source, int32_t scopeMask, int32_t r
             continue;
         if (!force && !parameter->testFlags(Parameter::flagExport))
             continue;
-        const Dictionary::View entry =
-            source.findDict(parameter->getEntryName(), uint32_t(parameter->getSectionIndex()));
+        const Dictionary::View entry = findEntry(source, parameter);
         if (entry)
             parameter->read(*entry);
         else
@@ -386,6 +409,20 @@ void Settings::readValues(const Dictionary& source, int32_t scopeMask, int32_t r
         if (const Dictionary::View entry =
                 source.findDict(filterCharacters(section.name, lettersAndDigits), uint32_t(section.index)))
             section.settings->readValues(*entry, scopeMask, realmMask, false);
+}
+
+Dictionary::View Settings::findEntry(const Dictionary& source, const Parameter* parameter)
+{
+    const std::string key = parameter->getEntryName();
+    const auto sectionIndex = uint32_t(parameter->getSectionIndex());
+    if (Dictionary::View entry = source.findDict(key, sectionIndex))
+        return entry;
+    // Kinds that write one entry without a clone number (texts, arrays) are found in a copy's entry
+    // by their name alone.
+    if (sectionIndex != 0)
+        if (Dictionary::View entry = source.findDict(key, 0); entry && entry->getAttribute("clone").empty())
+            return entry;
+    return nullptr;
 }
 
 bool Settings::holdsMatching(int32_t scopeMask, bool force) const

@@ -132,6 +132,7 @@ public:
 
     // --- Setting values by address (nothing happens for an address that names no parameter) --------
 
+    // Positions that an enumeration does not have change nothing.
     // A bool value parameter takes the value; else a text enumeration selects choice 0 or 1.
     void setBool(const ParameterAddress& address, bool value, int32_t origin);
     // An integer value parameter takes the value; else an integer enumeration selects the choice at the
@@ -158,8 +159,9 @@ public:
     // --- Values and documents ------------------------------------------------------------------------
 
     // Each own parameter of a matching scope and realm (any common bit) that is exported, or any with
-    // force, reads its entry (found under its reduced name and its section index); a parameter without an
-    // entry returns to its default (origin 1). Then each section reads the entry named after it, when
+    // force, reads its entry (found under its reduced name and its section index, or, in a copy, the
+    // entry of that name that has no clone number); a parameter without an entry returns to its default
+    // (origin 1). Then each section reads the entry named after it, when
     // there is one, without force.
     void readValues(const Dictionary& source, int32_t scopeMask, int32_t realmMask, bool force);
     // Each own parameter of a matching scope that is exported, or any with force, writes its entry; then
@@ -195,6 +197,7 @@ private:
     void loadParameters(const Dictionary& list);
     void collect(std::vector<Parameter*>& list);
     bool holdsMatching(int32_t scopeMask, bool force) const;
+    static Dictionary::View findEntry(const Dictionary& source, const Parameter* parameter);
     Parameter* findOwn(const std::string& parameterName) const;
     void adoptOwner(Radio* newOwner);
 

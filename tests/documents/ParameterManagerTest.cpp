@@ -2,6 +2,11 @@
 
 #include "documents/Dictionary.h"
 #include "documents/Parameter.h"
+#include "documents/ParameterArray.h"
+#include "documents/ParameterCustom.h"
+#include "documents/ParameterEnum.h"
+#include "documents/ParameterKeyranges.h"
+#include "documents/ParameterText.h"
 #include "documents/ParameterValue.h"
 #include "foundation/Error.h"
 #include "tests/foundation/LogCapture.h"
@@ -10,9 +15,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -104,6 +111,44 @@ TEST(ParameterManager, NameComesFromTheEntryAndLabelFromItsName)
     EXPECT_EQ(parameter->getParent(), &owner);
 }
 
+TEST(ParameterManager, EveryClassOfTheTableMakesItsKind)
+{
+    struct Case
+    {
+        const char* entry;
+        const std::type_info& kind;
+        std::string text; // what the new parameter shows before it reads its entry
+    };
+    const Case cases[] = {
+        {R"(<Mode class="ParameterEnum" type="string" />)", typeid(ParameterEnum<std::string>), ""},
+        {R"(<Mode class="ParameterEnum" type="integer" />)", typeid(ParameterEnum<int32_t>), ""},
+        {R"(<Mode class="ParameterEnum" type="float" />)", typeid(ParameterEnum<float>), ""},
+        {R"(<Tags class="ParameterArray" type="custom" value="a|b" />)", typeid(ParameterArray<std::string>),
+         ""},
+        {R"(<Title class="ParameterText" value="abc" />)", typeid(ParameterText), ""},
+        {R"(<Title class="ParameterText" type="whatever" />)", typeid(ParameterText), ""},
+        {R"(<Layout class="ParameterCustom" value="grid" />)", typeid(ParameterCustom), "grid"},
+        {R"(<Layout class="ParameterCustom" type="whatever" />)", typeid(ParameterCustom), ""},
+    };
+    Radio owner;
+    const ParameterManager manager(&owner);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        const Dictionary document = spec(c.entry);
+        const std::unique_ptr<Parameter> parameter = manager.createFromDictionary(*entryOf(document));
+        ASSERT_TRUE(parameter);
+        EXPECT_EQ(typeid(*parameter), c.kind);
+        EXPECT_EQ(parameter->getValueText(), c.text);
+        EXPECT_EQ(parameter->getParent(), &owner);
+    }
+
+    const Dictionary mode = spec(R"(<Mode class="ParameterEnum" type="integer" name="Mode" />)");
+    const auto choices = manager.createFromDictionary(*entryOf(mode));
+    EXPECT_EQ(choices->getLabel(), "Mode");
+    EXPECT_EQ(choices->getStepCount(), 0) << "the choices come from the parameter's own read";
+}
+
 TEST(ParameterManager, KnownClassesWithAnUnknownTypeThrow)
 {
     struct Case
@@ -115,6 +160,10 @@ TEST(ParameterManager, KnownClassesWithAnUnknownTypeThrow)
         {R"(<G class="ParameterValue" />)", "Unknown parameter type ParameterValue<>"},
         {R"(<G class="ParameterValue" type="double" />)", "Unknown parameter type ParameterValue<double>"},
         {R"(<G class="ParameterValue" type="Float" />)", "Unknown parameter type ParameterValue<Float>"},
+        {R"(<G class="ParameterEnum" />)", "Unknown parameter type ParameterEnum<>"},
+        {R"(<G class="ParameterEnum" type="bool" />)", "Unknown parameter type ParameterEnum<bool>"},
+        {R"(<G class="ParameterArray" type="string" />)", "Unknown parameter type ParameterArray<string>"},
+        {R"(<G class="ParameterArray" />)", "Unknown parameter type ParameterArray<>"},
     };
     test::LogCapture log;
     const ParameterManager manager(nullptr);
@@ -199,28 +248,58 @@ TEST(ParameterManager, CopiesKeepTheClassAndEveryField)
     EXPECT_FALSE(manager.createCopy(nullptr));
 }
 
-// A parameter of a class that the factory does not know.
-class Foreign : public Parameter
+TEST(ParameterManager, CopiesOfTheOtherKindsKeepTheirClassAndContent)
 {
-public:
-    Foreign() : Parameter(nullptr, "Foreign", "Foreign") {}
-    float getNormalized() const override { return 0.0f; }
-    void setNormalized(float, int32_t) override {}
-    float getFloatValue() const override { return 0.0f; }
-    void setFloatValue(float, int32_t) override {}
-    std::string getValueText() const override { return ""; }
-    bool setValueText(const std::string&, int32_t) override { return true; }
-    int32_t getStepCount() const override { return 0; }
-    int32_t getType() const override { return typeUnknown; }
-};
+    Radio owner;
+    auto words = std::make_unique<ParameterArray<std::string>>(&owner, "Tags", "Tags");
+    words->add("drums", 0);
+    words->add("bass", 0);
+    auto ranges = std::make_unique<ParameterKeyranges>(&owner, "Zones", "Zones");
+    ranges->add({0, 35}, 0);
+    auto text = std::make_unique<ParameterText>(&owner, "Title", "Title", "Live");
+    auto custom = std::make_unique<ParameterCustom>(&owner, "Layout", "Layout");
+    custom->set("grid", 0);
+    auto numbers = std::make_unique<ParameterEnum<int32_t>>(&owner, "Mode", "Mode");
+    auto fractions = std::make_unique<ParameterEnum<float>>(&owner, "Curve", "Curve");
+    auto names = std::make_unique<ParameterEnum<std::string>>(&owner, "Style", "Style");
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        numbers->addChoice(i * 10, "n" + std::to_string(i));
+        fractions->addChoice(float(i) / 2, "f" + std::to_string(i));
+        names->addChoice("v" + std::to_string(i), "s" + std::to_string(i));
+    }
+    numbers->setIndex(2, 0);
+    fractions->setIndex(1, 0);
+    names->setIndex(2, 0);
 
-TEST(ParameterManager, CopyOfAnUnknownClassThrows)
+    const ParameterManager manager(&owner);
+    for (const Parameter* original :
+         std::initializer_list<const Parameter*>{words.get(), ranges.get(), text.get(), custom.get(),
+                                                 numbers.get(), fractions.get(), names.get()})
+    {
+        SCOPED_TRACE(original->getName());
+        const std::unique_ptr<Parameter> copy = manager.createCopy(original);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(typeid(*copy), typeid(*original));
+        EXPECT_EQ(copy->getName(), original->getName());
+        EXPECT_EQ(copy->getValueText(), original->getValueText());
+        EXPECT_EQ(copy->getStepCount(), original->getStepCount());
+    }
+
+    const std::unique_ptr<Parameter> copiedText = manager.createCopy(text.get());
+    static_cast<ParameterText&>(*copiedText).setText("Studio", 0);
+    EXPECT_EQ(text->getText(), "Live") << "a copy's text is its own";
+    EXPECT_EQ(static_cast<ParameterArray<std::string>&>(*manager.createCopy(words.get())).getElements(),
+              (std::vector<std::string>{"bass", "drums"}));
+}
+
+TEST(ParameterManager, CopyOfAPlainRangeListThrows)
 {
     const ParameterManager manager(nullptr);
-    const Foreign foreign;
+    const ParameterArray<Range<int16_t>> ranges(nullptr, "Ranges", "Ranges");
     try
     {
-        manager.createCopy(&foreign);
+        manager.createCopy(&ranges);
         ADD_FAILURE() << "no exception";
     }
     catch (const ErrorNoSuchParameterType& error)

@@ -42,14 +42,15 @@ TEST(Settings, LoadsSectionsAndParametersInSpecificationOrder)
     const auto tree = loadTestSettings(&owner);
     ASSERT_TRUE(tree);
     EXPECT_EQ(namesOf(tree->getParameters()),
-              (std::vector<std::string>{"Bypass", "Gain", "Voices", "Look.Ahead", "Hidden", "Session"}));
+              (std::vector<std::string>{"Bypass", "Gain", "Voices", "Look.Ahead", "Hidden", "Session", "Mode",
+                                        "Curve", "Style", "Title", "Layout", "Tags"}));
     EXPECT_EQ(sectionNames(*tree), std::vector<std::string>{"Channel#0"});
     Settings* channel = tree->findSection("Channel", 0);
     ASSERT_TRUE(channel);
     EXPECT_EQ(namesOf(channel->getParameters()),
-              (std::vector<std::string>{"Drive", "Gain", "Link", "Trim", "Meter"}));
+              (std::vector<std::string>{"Drive", "Gain", "Link", "Trim", "Meter", "Shape", "Label"}));
     EXPECT_EQ(sectionNames(*channel), std::vector<std::string>{"Band#0"});
-    EXPECT_EQ(tree->countParameters(), 12);
+    EXPECT_EQ(tree->countParameters(), 20);
     EXPECT_EQ(channel->getParentSection(), tree.get());
     EXPECT_EQ(channel->getRoot(), tree.get());
 
@@ -63,6 +64,10 @@ TEST(Settings, LoadsSectionsAndParametersInSpecificationOrder)
     EXPECT_EQ(channel->findParameter("Drive", 0)->getSettings(), static_cast<ParameterLookup*>(channel));
     EXPECT_EQ(tree->findParameter("Session", 0)->getRealm(), Parameter::realmHost);
     EXPECT_EQ(tree->findParameter("Link", 0)->getScope(), Parameter::scopePlugin);
+    EXPECT_EQ(tree->findParameter("Mode", 0)->getValueText(), "Warm");
+    EXPECT_EQ(tree->findParameter("Mode", 0)->getStepCount(), 3);
+    EXPECT_EQ(tree->findParameter("Title", 0)->getValueText(), "Untitled");
+    EXPECT_EQ(tree->findParameter("Layout", 0)->getValueText(), "grid");
 }
 
 TEST(Settings, FilesThatDoNotLoadChangeNothing)
@@ -113,6 +118,10 @@ TEST(Settings, EntriesThatFailAreLoggedAndTheLoadGoesOn)
          "caught exception: Unknown parameter type ParameterValue<>"},
         {"bad scope", R"(<Bad class="ParameterValue" type="float" scope="Plugin" />)",
          "caught exception: unknown scope!"},
+        {"enumeration of bool", R"(<Bad class="ParameterEnum" type="bool" />)",
+         "caught exception: Unknown parameter type ParameterEnum<bool>"},
+        {"array of strings", R"(<Bad class="ParameterArray" type="string" />)",
+         "caught exception: Unknown parameter type ParameterArray<string>"},
         {"unknown class", R"(<Bad class="Knob" type="float" />)", "  [0x0] Knob<float>::Bad"},
         {"name without letters or digits", R"(<_ class="ParameterValue" type="float" />)",
          "Parameter : refusing the name \"_\": stored values need a letter first"},
@@ -140,7 +149,7 @@ TEST(Settings, ReplicationCopiesModuleAndZoneParametersAndSharesTheOthers)
     const auto tree = loadTestSettings(&owner, 2);
     ASSERT_TRUE(tree);
     EXPECT_EQ(sectionNames(*tree), (std::vector<std::string>{"Channel#0", "Channel#1", "Channel#2"}));
-    EXPECT_EQ(tree->countParameters(), 6 + 3 * 6);
+    EXPECT_EQ(tree->countParameters(), 12 + 3 * 8);
 
     const Settings* original = tree->findSection("Channel", 0);
     for (int32_t i = 1; i <= 2; ++i)
@@ -249,20 +258,23 @@ TEST(Settings, HostListHoldsAutomatableAndExportedParametersByVersion)
     std::vector<Parameter*> list;
     for (int32_t i = 0; i < tree->getHostParameterCount(); ++i)
         list.push_back(tree->getHostParameter(i));
-    // Versions: Session 0; Bypass 1, Voices 1 (after Gain 2 in the tree); the section's parameters 4, Q 5.
-    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"Session", "Bypass", "Voices", "Gain", "Look.Ahead",
-                                                       "Drive", "Gain", "Link", "Trim", "Q"}));
+    // Versions: Session 0; Bypass 1, Voices 1 (after Gain 2 in the tree); the section's parameters 4, Q 5,
+    // the other kinds 6 wherever they are.
+    EXPECT_EQ(namesOf(list),
+              (std::vector<std::string>{"Session", "Bypass", "Voices", "Gain", "Look.Ahead", "Drive", "Gain",
+                                        "Link", "Trim", "Q", "Mode", "Curve", "Style", "Title", "Layout",
+                                        "Tags", "Shape", "Label"}));
     EXPECT_EQ(tree->getHostParameter(-1), nullptr);
-    EXPECT_EQ(tree->getHostParameter(10), nullptr);
+    EXPECT_EQ(tree->getHostParameter(18), nullptr);
 
     const Parameter* meter = tree->findParameter("Meter", 0);
-    EXPECT_EQ(tree->getHostParameterIndex(meter), 10) << "not listed: the list's length";
+    EXPECT_EQ(tree->getHostParameterIndex(meter), 18) << "not listed: the list's length";
     EXPECT_EQ(tree->getHostParameterIndex(tree->findParameter("Drive", 0)), 5);
     EXPECT_EQ(tree->findParameter("Drive", 0)->getIndex(), 5)
         << "parameters find their position through the root";
 
     const auto replicated = loadTestSettings(nullptr, 2);
-    EXPECT_EQ(replicated->getHostParameterCount(), 5 + 3 * 4 + 3);
+    EXPECT_EQ(replicated->getHostParameterCount(), 5 + 3 * 4 + 3 + 6 + 3 * 2);
 }
 
 TEST(Settings, FindsByFittingNameAndFindsTheSectionOfAParameter)

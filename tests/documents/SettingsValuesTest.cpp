@@ -2,15 +2,21 @@
 
 #include "documents/Dictionary.h"
 #include "documents/Parameter.h"
+#include "documents/ParameterArray.h"
+#include "documents/ParameterCustom.h"
+#include "documents/ParameterEnum.h"
+#include "documents/ParameterText.h"
 #include "documents/ParameterValue.h"
 #include "foundation/Message.h"
 #include "tests/documents/SettingsFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -38,6 +44,28 @@ const std::vector<Value> edited = {
     {"Gain", 2, 6.0f},    {"Trim", 0, 0.125f},
 };
 
+// A parameter's state as one text: "#index" for enumerations, the items joined with "|" for word lists,
+// the text for texts and custom parameters, the float value for the rest.
+std::string stateOf(const Parameter* parameter)
+{
+    if (const auto* e = dynamic_cast<const ParameterEnum<int32_t>*>(parameter))
+        return "#" + std::to_string(e->getChoiceIndex());
+    if (const auto* e = dynamic_cast<const ParameterEnum<float>*>(parameter))
+        return "#" + std::to_string(e->getChoiceIndex());
+    if (const auto* e = dynamic_cast<const ParameterEnum<std::string>*>(parameter))
+        return "#" + std::to_string(e->getChoiceIndex());
+    if (const auto* words = dynamic_cast<const ParameterArray<std::string>*>(parameter))
+    {
+        std::string joined;
+        for (const std::string& word : words->getElements())
+            joined += (joined.empty() ? "" : "|") + word;
+        return joined;
+    }
+    if (dynamic_cast<const ParameterText*>(parameter) || dynamic_cast<const ParameterCustom*>(parameter))
+        return parameter->getValueText();
+    return testing::PrintToString(parameter->getFloatValue());
+}
+
 void apply(Settings& tree, const std::vector<Value>& values)
 {
     for (const Value& v : values)
@@ -50,6 +78,21 @@ TEST(SettingsValues, RoundTripThroughADocument)
     ASSERT_TRUE(source);
     apply(*source, edited);
     source->findParameter("Hidden", 0)->setFloatValue(0.9f, editor);
+    source->setLong({"Mode", 0}, 2, editor);
+    source->setFloat({"Curve", 0}, 1.0f, editor);
+    source->setBool({"Style", 0}, true, editor);
+    source->setText({"Title", 0}, "Live", editor);
+    source->setText({"Layout", 0}, "rows", editor);
+    static_cast<ParameterArray<std::string>*>(source->findParameter("Tags", 0))->add("keys", editor);
+    static_cast<ParameterArray<std::string>*>(source->findParameter("Tags", 0))->add("drums", editor);
+    source->setLong({"Shape", 1}, 2, editor);
+    source->setText({"Label", 1}, "Left", editor);
+    source->setText({"Label", 2}, "Right", editor);
+    const std::vector<std::pair<ParameterAddress, std::string>> kinds = {
+        {{"Mode", 0}, "#2"},     {{"Curve", 0}, "#1"},        {{"Style", 0}, "#1"},    {{"Title", 0}, "Live"},
+        {{"Layout", 0}, "rows"}, {{"Tags", 0}, "drums|keys"}, {{"Shape", 0}, "#0"},    {{"Shape", 1}, "#2"},
+        {{"Label", 0}, ""},      {{"Label", 1}, "Left"},      {{"Label", 2}, "Right"},
+    };
 
     Dictionary document;
     source->writeValues(document, allScopes, false);
@@ -68,6 +111,12 @@ TEST(SettingsValues, RoundTripThroughADocument)
     {
         SCOPED_TRACE(std::string(v.name) + " " + std::to_string(v.index));
         EXPECT_EQ(target->findParameter(v.name, v.index)->getFloatValue(), v.value);
+    }
+    for (const auto& [address, state] : kinds)
+    {
+        SCOPED_TRACE(address.name + " " + std::to_string(address.index));
+        EXPECT_EQ(stateOf(source->findParameter(address.name, address.index)), state);
+        EXPECT_EQ(stateOf(target->findParameter(address.name, address.index)), state);
     }
     EXPECT_EQ(target->findParameter("Drive", 0)->getSectionIndex(), 0);
     EXPECT_EQ(target->findParameter("Hidden", 0)->getFloatValue(), 0.5f);
@@ -176,56 +225,136 @@ TEST(SettingsValues, SettersByAddressReachTheirKindOnly)
         void (*set)(Settings&);
         const char* name;
         int32_t index;
-        float expected;
+        const char* expected;
     };
     const Case cases[] = {
         {"bool",
          [](Settings& t) {
              t.setBool({"Bypass", 0}, true, editor);
          },
-         "Bypass", 0, 1.0f},
+         "Bypass", 0, "1"},
         {"long",
          [](Settings& t) {
              t.setLong({"Voices", 0}, 9, editor);
          },
-         "Voices", 0, 9.0f},
+         "Voices", 0, "9"},
         {"float in a copy",
          [](Settings& t) {
              t.setFloat({"Gain", 2}, 6.0f, editor);
          },
-         "Gain", 2, 6.0f},
+         "Gain", 2, "6"},
         {"float leaves the others",
          [](Settings& t) {
              t.setFloat({"Gain", 2}, 6.0f, editor);
          },
-         "Gain", 1, 0.0f},
+         "Gain", 1, "0"},
         {"float on a bool",
          [](Settings& t) {
              t.setFloat({"Bypass", 0}, 1.0f, editor);
          },
-         "Bypass", 0, 0.0f},
+         "Bypass", 0, "0"},
         {"long on a float",
          [](Settings& t) {
              t.setLong({"Drive", 0}, 1, editor);
          },
-         "Drive", 0, 0.5f},
+         "Drive", 0, "0.5"},
         {"bool on a long",
          [](Settings& t) {
              t.setBool({"Voices", 0}, true, editor);
          },
-         "Voices", 0, 4.0f},
+         "Voices", 0, "4"},
         {"no such address",
          [](Settings& t) {
              t.setFloat({"Gain", 7}, 1.0f, editor);
          },
-         "Gain", 0, -6.0f},
+         "Gain", 0, "-6"},
+        {"bool selects a text choice",
+         [](Settings& t) {
+             t.setBool({"Style", 0}, true, editor);
+         },
+         "Style", 0, "#1"},
+        {"no bool enumeration",
+         [](Settings& t) {
+             t.setBool({"Mode", 0}, false, editor);
+         },
+         "Mode", 0, "#1"},
+        {"long selects a position",
+         [](Settings& t) {
+             t.setLong({"Mode", 0}, 2, editor);
+         },
+         "Mode", 0, "#2"},
+        {"long in a copy",
+         [](Settings& t) {
+             t.setLong({"Shape", 1}, 2, editor);
+         },
+         "Shape", 1, "#2"},
+        {"long past the choices",
+         [](Settings& t) {
+             t.setLong({"Mode", 0}, 3, editor);
+         },
+         "Mode", 0, "#1"},
+        {"negative long",
+         [](Settings& t) {
+             t.setLong({"Mode", 0}, -1, editor);
+         },
+         "Mode", 0, "#1"},
+        {"long on texts",
+         [](Settings& t) {
+             t.setLong({"Style", 0}, 1, editor);
+         },
+         "Style", 0, "#1"},
+        {"float to the nearest",
+         [](Settings& t) {
+             t.setFloat({"Curve", 0}, 0.6f, editor);
+         },
+         "Curve", 0, "#1"},
+        {"float cut for texts",
+         [](Settings& t) {
+             t.setFloat({"Style", 0}, 1.9f, editor);
+         },
+         "Style", 0, "#1"},
+        {"float NaN",
+         [](Settings& t) {
+             t.setFloat({"Curve", 0}, std::nanf(""), editor);
+         },
+         "Curve", 0, "#0"},
+        {"float too large",
+         [](Settings& t) {
+             t.setFloat({"Style", 0}, 1e30f, editor);
+         },
+         "Style", 0, "#0"},
+        {"float on an integer list",
+         [](Settings& t) {
+             t.setFloat({"Mode", 0}, 2.0f, editor);
+         },
+         "Mode", 0, "#1"},
+        {"text",
+         [](Settings& t) {
+             t.setText({"Title", 0}, "Live", editor);
+         },
+         "Title", 0, "Live"},
+        {"text in a copy",
+         [](Settings& t) {
+             t.setText({"Label", 2}, "Right", editor);
+         },
+         "Label", 2, "Right"},
+        {"custom",
+         [](Settings& t) {
+             t.setText({"Layout", 0}, "rows", editor);
+         },
+         "Layout", 0, "rows"},
+        {"text on a value",
+         [](Settings& t) {
+             t.setText({"Gain", 0}, "3", editor);
+         },
+         "Gain", 0, "-6"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const auto tree = loadTestSettings(nullptr, 2);
         c.set(*tree);
-        EXPECT_EQ(tree->findParameter(c.name, c.index)->getFloatValue(), c.expected);
+        EXPECT_EQ(stateOf(tree->findParameter(c.name, c.index)), c.expected);
     }
 }
 
