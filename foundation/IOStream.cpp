@@ -43,7 +43,8 @@ bool IOStream::skip(uint32_t, uint32_t count)
 
 bool IOStream::readUInt32(uint32_t& out)
 {
-    uint8_t bytes[4] = {};
+    uint8_t bytes[4];
+    toLittleEndian(out, bytes, sizeof bytes);
     const bool result = read(bytes, sizeof bytes, 1);
     out = fromLittleEndian(bytes, sizeof bytes);
     return result;
@@ -51,7 +52,8 @@ bool IOStream::readUInt32(uint32_t& out)
 
 bool IOStream::readUInt16(uint16_t& out)
 {
-    uint8_t bytes[2] = {};
+    uint8_t bytes[2];
+    toLittleEndian(out, bytes, sizeof bytes);
     const bool result = read(bytes, sizeof bytes, 1);
     out = static_cast<uint16_t>(fromLittleEndian(bytes, sizeof bytes));
     return result;

@@ -21,6 +21,7 @@ public:
 
     // Reads count bytes and drops them. The first argument is not used.
     virtual bool skip(uint32_t ignored, uint32_t count);
+    // Read into out as the bytes come: a failed read leaves it alone, a short one fills its low bytes.
     virtual bool readUInt32(uint32_t& out);
     virtual bool readUInt16(uint16_t& out);
     virtual bool readUInt8(uint8_t& out);

@@ -53,8 +53,14 @@ TEST_F(StreamTest, ShortReadIsReportedByTheNextRead)
     File file = fileWith("ABCDEF");
     uint32_t word = 0;
     EXPECT_TRUE(file.readUInt32(word));
-    EXPECT_TRUE(file.readUInt32(word)); // only two bytes were left
+    word = 0x11223344u;
+    EXPECT_TRUE(file.readUInt32(word)); // only two bytes were left: they replace the low half
+    EXPECT_EQ(word, 0x11224645u);
     EXPECT_FALSE(file.readUInt32(word));
+    EXPECT_EQ(word, 0x11224645u) << "a failed read keeps what the caller had";
+    uint16_t half = 0xBEEF;
+    EXPECT_FALSE(file.readUInt16(half));
+    EXPECT_EQ(half, 0xBEEFu);
     file.close();
 }
 
