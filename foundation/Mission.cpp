@@ -1,0 +1,237 @@
+#include "foundation/Mission.h"
+
+#include "foundation/Alert.h"
+#include "foundation/Error.h"
+#include "foundation/File.h"
+#include "foundation/Folder.h"
+#include "foundation/Logger.h"
+#include "foundation/Message.h"
+#include "foundation/MiniDumper.h"
+#include "foundation/Preferences.h"
+#include "foundation/ProductDescription.h"
+#include "foundation/Radio.h"
+#include "foundation/Random.h"
+#include "foundation/ResourceCache.h"
+#include "foundation/System.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cinttypes>
+#include <string>
+
+namespace zevo
+{
+
+namespace
+{
+
+constinit Mission processMission;
+
+std::atomic<ProductDescription*> productDescription{nullptr};
+std::atomic<ResourceCache*> processResources{nullptr};
+// The crash handler lives beside the controller, in a global of its own.
+std::atomic<MiniDumper*> processMiniDumper{nullptr};
+// The random generators are seeded by the first start of the process only.
+std::atomic<bool> randomSeeded{false};
+
+// "hh:mm:ss Mon d yyyy" of this build, with the day unpadded as the log's dates are.
+std::string buildStamp()
+{
+    std::string date = __DATE__;
+    if (date.size() > 4 && date[4] == ' ')
+        date.erase(4, 1);
+    return std::string(__TIME__) + " " + date;
+}
+
+void deleteMiniDumper()
+{
+    delete processMiniDumper.exchange(nullptr);
+}
+
+// The plug-in object's own address, whichever of its bases the controller holds.
+std::uintptr_t addressOf(MissionMember* plugin)
+{
+    return reinterpret_cast<std::uintptr_t>(dynamic_cast<void*>(plugin));
+}
+
+} // namespace
+
+ProductDescription* getProductDescription()
+{
+    return productDescription.load();
+}
+
+ProductDescription* setProductDescription(ProductDescription* description)
+{
+    return productDescription.exchange(description);
+}
+
+ResourceCache* getResources()
+{
+    return processResources.load();
+}
+
+ResourceCache* setResources(ResourceCache* resources)
+{
+    return processResources.exchange(resources);
+}
+
+MiniDumper* getMiniDumper()
+{
+    return processMiniDumper.load();
+}
+
+Mission& Mission::get()
+{
+    return processMission;
+}
+
+Mission::~Mission()
+{
+    if (ready)
+    {
+        ready = false;
+        setResources(nullptr);
+        delete resources;
+        resources = nullptr;
+        setSystemPreferences(nullptr);
+        delete machinePreferences;
+        machinePreferences = nullptr;
+        setUserPreferences(nullptr);
+        delete userPreferences;
+        userPreferences = nullptr;
+        deleteMiniDumper();
+        setLogger(nullptr);
+        delete logger;
+        logger = nullptr;
+        // Its one owner; after this nothing reaches it.
+        delete setProductDescription(nullptr);
+    }
+    else if (entered)
+    {
+        // The other services of a controller that never became ready stay where they are, but no
+        // handler of ours may outlive the library.
+        deleteMiniDumper();
+    }
+    plugins.clear();
+    current = nullptr;
+}
+
+void Mission::start()
+{
+    if (entered)
+        return;
+    entered = true;
+
+    ProductDescription* description = getProductDescription();
+    // Without a description there is nothing to name the services after; the library is broken.
+    if (!description)
+        return;
+    const std::string pluginName = description->getPluginName();
+    System::setProductNames(description->getMakerName(), pluginName);
+
+    logger = new Logger(2, Logger::Options{description->getMakerName(), pluginName, {}, {}});
+    setLogger(logger);
+    logger->log(4, "%s %s (built @ %s)", pluginName.c_str(), description->getVersionText().c_str(),
+                buildStamp().c_str());
+    logger->logText(4, description->getSystemInfoText());
+
+    System::setUp();
+
+    const std::string key = description->getProductRegistryKey();
+    machinePreferences = new Preferences(description->getRegistryRoot(false), key, Preferences::openRead);
+    setSystemPreferences(machinePreferences);
+    System::setInstallationValueReader(
+        [](const std::string& name) -> std::optional<std::string>
+        {
+            std::string value;
+            const Preferences* machine = getSystemPreferences();
+            if (machine && machine->getString(name, value))
+                return value;
+            return std::nullopt;
+        });
+    userPreferences = new Preferences(description->getRegistryRoot(true), key,
+                                      Preferences::openRead | Preferences::openCreate);
+    setUserPreferences(userPreferences);
+    setImportFilterMemory(preferencesFilterMemory([] { return getUserPreferences(); }));
+
+    int32_t level = 0;
+    if (userPreferences->getInt("LogLevel", level))
+        logger->setLevel(level);
+
+    description->init();
+
+    if (!randomSeeded.exchange(true))
+        seedRandomGenerators(static_cast<int32_t>(currentTime()));
+
+    delete processMiniDumper.exchange(new MiniDumper);
+
+    const Folder folder = System::getFolderLocation(System::resourcesFolder);
+    if (!folder.exists())
+    {
+        logger->logError(3, ErrorPrefsKeyNotFound(__PRETTY_FUNCTION__, "InstallPath"));
+        System::fatalError(msgSupportFilesMissing);
+        return;
+    }
+
+    std::string resourcesName = "Resources.xml";
+    machinePreferences->getString("ResourcesXmlFile", resourcesName);
+
+    resources = description->createResources();
+    setResources(resources);
+    const Error loaded = resources ? resources->load(File(folder, File(resourcesName)))
+                                   : Error(ErrorImportFailed(__PRETTY_FUNCTION__, resourcesName));
+    if (!loaded.isSuccess())
+    {
+        System::fatalError(msgResourcesLoadError);
+        return;
+    }
+    ready = true;
+}
+
+void Mission::signIn(MissionMember* plugin)
+{
+    if (!plugin)
+        return;
+    if (plugins.empty())
+    {
+        plugin->attachResources();
+        current = plugin;
+    }
+    plugins.push_back(plugin);
+    if (Logger* processLogger = getLogger())
+        processLogger->log(2, "plugin 0x%" PRIxPTR " signed in", addressOf(plugin));
+}
+
+void Mission::signOut(MissionMember* plugin)
+{
+    if (plugin == current)
+    {
+        plugin->detachResources();
+        current = nullptr;
+    }
+    const auto found = std::find(plugins.begin(), plugins.end(), plugin);
+    if (found != plugins.end())
+        plugins.erase(found);
+    if (Logger* processLogger = getLogger())
+        processLogger->log(2, "plugin 0x%" PRIxPTR " signed out", addressOf(plugin));
+    // The first of the list is always the current one.
+    if (!plugins.empty())
+    {
+        current = plugins.front();
+        current->attachResources();
+    }
+}
+
+void Mission::broadcast()
+{
+    const std::vector<MissionMember*> members = plugins;
+    for (MissionMember* member : members)
+    {
+        SystemMessage message(nullptr, SystemMessage::idDisconnect);
+        if (Radio* radio = dynamic_cast<Radio*>(member))
+            radio->receive(message);
+    }
+}
+
+} // namespace zevo
