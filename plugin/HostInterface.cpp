@@ -1,0 +1,67 @@
+#include "plugin/HostInterface.h"
+
+#include "foundation/Logger.h"
+#include "foundation/Message.h"
+
+namespace zevo
+{
+
+HostInterface::HostInterface() : Radio(nullptr) {}
+
+HostInterface::~HostInterface() = default;
+
+void HostInterface::fitChannel(IOPin::Channel& channel, int32_t n)
+{
+    if (channel.getSize() == n)
+        return;
+    // A new buffer comes with a capacity rounded up; the size is still the block size.
+    if (n > channel.getCapacity())
+        channel.allocate(n);
+    channel.setSize(n);
+}
+
+bool HostInterface::setIOConfig(const IOConfig& config)
+{
+    if (config == ioConfig)
+        return true;
+    if (Logger* logger = getLogger())
+        logger->log(1, "setting I/O to %d inputs, %d outputs", config.getInputChannelCount(),
+                    config.getOutputChannelCount());
+    ioConfig = config;
+
+    IOPinConfig& outputs = ioConfig.getOutputs();
+    const int32_t count = outputs.getChannelCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (IOPin::Channel* channel = outputs.getChannel(i))
+            fitChannel(*channel, blockSize);
+        else
+            outputs.setChannel(i, IOPin::Channel(blockSize, nullptr));
+    }
+    return true;
+}
+
+void HostInterface::setBlockSize(int32_t size)
+{
+    blockSize = size;
+    for (IOPinConfig* side : {&ioConfig.getInputs(), &ioConfig.getOutputs()})
+    {
+        const int32_t count = side->getChannelCount();
+        for (int32_t i = 0; i < count; ++i)
+            if (IOPin::Channel* channel = side->getChannel(i))
+                fitChannel(*channel, blockSize);
+    }
+}
+
+void HostInterface::setSampleRate(int32_t rate)
+{
+    if (rate <= 0)
+        return;
+    if (Logger* logger = getLogger())
+        logger->log(1, "host interface samplerate changed to %d", rate);
+    sampleRate = rate;
+    SystemMessage message(this, SystemMessage::idSampleRate, MessageValue::fromInt64(rate));
+    transmit(message);
+}
+
+} // namespace zevo
