@@ -162,6 +162,33 @@ int32_t Q47Core::usable() const
     return ready_ ? Q47Status::success : buildStatus_;
 }
 
+int32_t Q47Core::precheck(const void* out) const
+{
+    if (const int32_t status = usable())
+    {
+        return status;
+    }
+    return out ? Q47Status::success : Q47Status::deadParameter;
+}
+
+int32_t Q47Core::precheck(int32_t index, int32_t count) const
+{
+    if (const int32_t status = usable())
+    {
+        return status;
+    }
+    return inRange(index, count) ? Q47Status::success : Q47Status::indexOutOfBounds;
+}
+
+int32_t Q47Core::precheck(const void* out, int32_t index, int32_t count) const
+{
+    if (const int32_t status = precheck(out))
+    {
+        return status;
+    }
+    return inRange(index, count) ? Q47Status::success : Q47Status::indexOutOfBounds;
+}
+
 // ---- Parameters
 
 void Q47Core::apply(int32_t index, float value)
@@ -197,13 +224,9 @@ void Q47Core::apply(int32_t index, float value)
 
 int32_t Q47Core::setParameter(int32_t index, float value)
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(index, parameterCount))
     {
         return status;
-    }
-    if (!inRange(index, parameterCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     const float v = clampNormalized(value);
     bank_[descriptor_.currentProgram].values[index] = v;
@@ -213,17 +236,9 @@ int32_t Q47Core::setParameter(int32_t index, float value)
 
 int32_t Q47Core::getParameter(int32_t index, float* value) const
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(value, index, parameterCount))
     {
         return status;
-    }
-    if (!value)
-    {
-        return Q47Status::deadParameter;
-    }
-    if (!inRange(index, parameterCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     *value = bank_[descriptor_.currentProgram].values[index];
     return Q47Status::success;
@@ -231,17 +246,9 @@ int32_t Q47Core::getParameter(int32_t index, float* value) const
 
 int32_t Q47Core::getParameterDefault(int32_t index, float* value) const
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(value, index, parameterCount))
     {
         return status;
-    }
-    if (!value)
-    {
-        return Q47Status::deadParameter;
-    }
-    if (!inRange(index, parameterCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     *value = state_->getTemplate().values[index];
     return Q47Status::success;
@@ -249,17 +256,9 @@ int32_t Q47Core::getParameterDefault(int32_t index, float* value) const
 
 int32_t Q47Core::getParameterInfo(int32_t index, Q47ParameterInfo* info) const
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(info, index, parameterCount))
     {
         return status;
-    }
-    if (!info)
-    {
-        return Q47Status::deadParameter;
-    }
-    if (!inRange(index, parameterCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     *info = state_->getParameter(index);
     return Q47Status::success;
@@ -351,13 +350,9 @@ float Q47Core::parseParameter(int32_t index, const char* text) const
 
 int32_t Q47Core::setProgram(int32_t program)
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(program, programCount))
     {
         return status;
-    }
-    if (!inRange(program, programCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     descriptor_.currentProgram = program;
     float* values = bank_[program].values;
@@ -376,13 +371,9 @@ int32_t Q47Core::getProgram() const
 
 int32_t Q47Core::setProgramName(const char* name)
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(name))
     {
         return status;
-    }
-    if (!name)
-    {
-        return Q47Status::deadParameter;
     }
     Q47Program& program = bank_[descriptor_.currentProgram];
     std::memset(program.name, 0, sizeof program.name);
@@ -407,18 +398,10 @@ int32_t Q47Core::markedName(int32_t program, char* text, int32_t size) const
 
 int32_t Q47Core::getProgramName(int32_t program, char* text, int32_t size) const
 {
-    if (const int32_t status = usable())
+    // A buffer that cannot hold even the terminator is as good as none.
+    if (const int32_t status = precheck(size < 1 ? nullptr : text, program, programCount))
     {
         return status;
-    }
-    // A buffer that cannot hold even the terminator is as good as none.
-    if (!text || size < 1)
-    {
-        return Q47Status::deadParameter;
-    }
-    if (!inRange(program, programCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     text[0] = '\0';
     if (!descriptor_.favoriteMarks)
@@ -436,17 +419,9 @@ int32_t Q47Core::getCurrentProgramName(char* text, int32_t size) const
 
 int32_t Q47Core::setProgramRecord(int32_t program, const Q47Program* record)
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(record, program, programCount))
     {
         return status;
-    }
-    if (!record)
-    {
-        return Q47Status::deadParameter;
-    }
-    if (!inRange(program, programCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     bank_[program] = *record;
     return Q47Status::success;
@@ -454,17 +429,9 @@ int32_t Q47Core::setProgramRecord(int32_t program, const Q47Program* record)
 
 int32_t Q47Core::getProgramRecord(int32_t program, Q47Program* record) const
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(record, program, programCount))
     {
         return status;
-    }
-    if (!record)
-    {
-        return Q47Status::deadParameter;
-    }
-    if (!inRange(program, programCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     *record = bank_[program];
     return Q47Status::success;
@@ -472,13 +439,9 @@ int32_t Q47Core::getProgramRecord(int32_t program, Q47Program* record) const
 
 int32_t Q47Core::setBank(const Q47Program* programs)
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(programs))
     {
         return status;
-    }
-    if (!programs)
-    {
-        return Q47Status::deadParameter;
     }
     std::copy(programs, programs + programCount, bank_.get());
     return Q47Status::success;
@@ -486,13 +449,9 @@ int32_t Q47Core::setBank(const Q47Program* programs)
 
 int32_t Q47Core::getBank(Q47Program* programs) const
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(programs))
     {
         return status;
-    }
-    if (!programs)
-    {
-        return Q47Status::deadParameter;
     }
     std::copy(bank_.get(), bank_.get() + programCount, programs);
     return Q47Status::success;
@@ -500,13 +459,9 @@ int32_t Q47Core::getBank(Q47Program* programs) const
 
 int32_t Q47Core::copyProgramTo(int32_t program)
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(program, programCount))
     {
         return status;
-    }
-    if (!inRange(program, programCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     if (program == descriptor_.currentProgram)
     {
@@ -520,13 +475,9 @@ int32_t Q47Core::copyProgramTo(int32_t program)
 
 int32_t Q47Core::setFavorite(int32_t slot, int32_t program)
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(slot, favoriteCount))
     {
         return status;
-    }
-    if (!inRange(slot, favoriteCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     if (program >= programCount)
     {
@@ -538,17 +489,9 @@ int32_t Q47Core::setFavorite(int32_t slot, int32_t program)
 
 int32_t Q47Core::getFavorite(int32_t slot, int32_t* program) const
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(program, slot, favoriteCount))
     {
         return status;
-    }
-    if (!program)
-    {
-        return Q47Status::deadParameter;
-    }
-    if (!inRange(slot, favoriteCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     *program = favorites_[slot];
     return inRange(*program, programCount) ? Q47Status::success : Q47Status::favoriteOff;
@@ -556,17 +499,13 @@ int32_t Q47Core::getFavorite(int32_t slot, int32_t* program) const
 
 int32_t Q47Core::getFavoriteSlot(int32_t program) const
 {
-    if (const int32_t status = usable())
-    {
-        return status;
-    }
     if (program == -1)
     {
         program = descriptor_.currentProgram;
     }
-    if (!inRange(program, programCount))
+    if (const int32_t status = precheck(program, programCount))
     {
-        return Q47Status::indexOutOfBounds;
+        return status;
     }
     for (int32_t slot = 0; slot < favoriteCount; ++slot)
     {
@@ -580,13 +519,9 @@ int32_t Q47Core::getFavoriteSlot(int32_t program) const
 
 int32_t Q47Core::selectFavorite(int32_t slot)
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(slot, favoriteCount))
     {
         return status;
-    }
-    if (!inRange(slot, favoriteCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     if (!inRange(favorites_[slot], programCount))
     {
@@ -785,17 +720,9 @@ int32_t Q47Core::process(const float* const* inputs, float* const* outputs, int3
 
 int32_t Q47Core::getMeter(int32_t index, float* value) const
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(value, index, Q47State::meterCount))
     {
         return status;
-    }
-    if (!value)
-    {
-        return Q47Status::deadParameter;
-    }
-    if (!inRange(index, Q47State::meterCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     const float meter = state_->getMeter(index);
     // Peaks read 1.0 at 0 dBFS and 0 at −60 dBFS; the reduction values as they are.
@@ -805,17 +732,9 @@ int32_t Q47Core::getMeter(int32_t index, float* value) const
 
 int32_t Q47Core::getIndicator(int32_t index, float* value) const
 {
-    if (const int32_t status = usable())
+    if (const int32_t status = precheck(value, index, Q47State::indicatorCount))
     {
         return status;
-    }
-    if (!value)
-    {
-        return Q47Status::deadParameter;
-    }
-    if (!inRange(index, Q47State::indicatorCount))
-    {
-        return Q47Status::indexOutOfBounds;
     }
     *value = state_->getIndicator() ? 1.0f : 0.0f;
     return isSuspended() ? Q47Status::suspended : Q47Status::success;

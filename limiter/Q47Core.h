@@ -113,6 +113,12 @@ private:
     bool isSuspended() const;
     void setSuspended(bool suspended);
     int32_t usable() const;
+    // What an operation answers before it does anything, 0 when it may go on: the build status of a
+    // core that could not be built, then −2 for a null out-pointer or text, then −1 for an index
+    // outside [0, count).
+    int32_t precheck(const void* out) const;
+    int32_t precheck(int32_t index, int32_t count) const;
+    int32_t precheck(const void* out, int32_t index, int32_t count) const;
     void apply(int32_t index, float value);
     int32_t runBlock(const float* const* inputs, float* const* outputs, int32_t frames, bool replace);
     int32_t markedName(int32_t program, char* text, int32_t size) const;
