@@ -1,6 +1,6 @@
 #include "limiter/Q47PeakWindow.h"
 
-#include "PaperLimiter.h"
+#include "ReferenceLimiter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "limiter/Q47Status.h"
 
 #include "LimiterSupport.h"
-#include "PaperLimiter.h"
+#include "ReferenceLimiter.h"
 #include "tests/plugin/AllocationHook.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,8 @@ using limitertest::Stereo;
 
 const float peakGain = static_cast<float>(std::pow(10.0, -0.001 / 20.0));
 
-// The gain computer as it reads on paper, one channel, with its branches.
-float paperGain(float m, float k, float inverseK)
+// The gain computer in plain scalar code, one channel, with its branches.
+float referenceGain(float m, float k, float inverseK)
 {
     const float t = m - 1.0f + k;
     float d;
@@ -129,7 +129,7 @@ TEST(Q47Signal, GainComputerLiftsBelowTheThresholdAndLimitsAboveTheKnee)
         for (int lane = 0; lane < 4; ++lane)
         {
             ASSERT_EQ(std::bit_cast<uint32_t>(g[lane]),
-                      std::bit_cast<uint32_t>(paperGain(m[lane], k[lane], inverse[lane])))
+                      std::bit_cast<uint32_t>(referenceGain(m[lane], k[lane], inverse[lane])))
                 << "m " << m[lane] << " k " << k[lane];
         }
     }
@@ -346,7 +346,7 @@ Stereo testSignal(size_t frames)
     return s;
 }
 
-TEST(Q47Signal, MatchesTheLimiterAsItReadsOnPaperBitForBit)
+TEST(Q47Signal, MatchesAFrameByFrameReferenceBitForBit)
 {
     // Blocks of random size, with random parameter changes between them.
     struct Row
@@ -359,8 +359,8 @@ TEST(Q47Signal, MatchesTheLimiterAsItReadsOnPaperBitForBit)
         SCOPED_TRACE(row.rate);
         Q47Core core(row.rate);
         const Q47Kernel& kernel = core.getState()->getKernel();
-        limitertest::PaperLimiter paper(kernel.getWindow(0).getCapacity(),
-                                        kernel.getDelayLine(0).getLength());
+        limitertest::ReferenceLimiter reference(kernel.getWindow(0).getCapacity(),
+                                                kernel.getDelayLine(0).getLength());
         std::mt19937 random(row.seed);
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         std::uniform_int_distribution<int32_t> blockSize(0, 700);
@@ -379,26 +379,27 @@ TEST(Q47Signal, MatchesTheLimiterAsItReadsOnPaperBitForBit)
                 core.setParameter(index, index <= 1 ? (unit(random) < 0.7f ? 0.0f : 1.0f) : value);
             }
             const size_t n = std::min(static_cast<size_t>(blockSize(random)), in.frames() - first);
-            paper.take(kernel, core.getState()->isLimiting(), core.getState()->isLinked());
-            paper.inputPeak[0] = paper.inputPeak[1] = paper.outputPeak[0] = paper.outputPeak[1] = 0.0f;
+            reference.take(kernel, core.getState()->isLimiting(), core.getState()->isLinked());
+            reference.inputPeak[0] = reference.inputPeak[1] = reference.outputPeak[0] =
+                reference.outputPeak[1] = 0.0f;
             limitertest::render(core, in, out, first, n, n == 0 ? 1 : n);
             for (size_t i = first; i < first + n; ++i)
             {
                 float yL, yR;
-                paper.frame(in.left[i], in.right[i], yL, yR);
+                reference.frame(in.left[i], in.right[i], yL, yR);
                 ASSERT_EQ(std::bit_cast<uint32_t>(out.left[i]), std::bit_cast<uint32_t>(yL)) << "frame " << i;
                 ASSERT_EQ(std::bit_cast<uint32_t>(out.right[i]), std::bit_cast<uint32_t>(yR))
                     << "frame " << i;
             }
             const Q47State& state = *core.getState();
-            EXPECT_EQ(state.getMeter(0), paper.inputPeak[0]);
-            EXPECT_EQ(state.getMeter(3), paper.inputPeak[1]);
-            EXPECT_EQ(state.getMeter(6), paper.outputPeak[0]);
-            EXPECT_EQ(state.getMeter(7), paper.outputPeak[1]);
+            EXPECT_EQ(state.getMeter(0), reference.inputPeak[0]);
+            EXPECT_EQ(state.getMeter(3), reference.inputPeak[1]);
+            EXPECT_EQ(state.getMeter(6), reference.outputPeak[0]);
+            EXPECT_EQ(state.getMeter(7), reference.outputPeak[1]);
             if (n > 0)
             {
-                EXPECT_EQ(state.getMeter(4), paper.reduction(0));
-                EXPECT_EQ(state.getMeter(5), paper.reduction(1));
+                EXPECT_EQ(state.getMeter(4), reference.reduction(0));
+                EXPECT_EQ(state.getMeter(5), reference.reduction(1));
             }
             first += n;
         }

@@ -10,8 +10,8 @@
 namespace zevo::limitertest
 {
 
-// The window as it reads on paper: rescan the whole buffer whenever the maximum leaves it, and
-// bring position and maximum inside a shorter length at the moment it is set.
+// The plain window: rescan the whole buffer whenever the maximum leaves it, and bring position and
+// maximum inside a shorter length at the moment it is set.
 class RescanningWindow
 {
 public:
@@ -62,13 +62,13 @@ private:
     float maximum_ = 0.0f;
 };
 
-// The whole limiter as it reads on paper, one frame after the other in plain scalar code, with a
-// non-finite sample (before or after the input gain) taken as silence. It takes its coefficients
-// from a kernel, whose apply arithmetic is tested on its own.
-class PaperLimiter
+// The whole limiter one frame after the other in plain scalar code, with a non-finite sample
+// (before or after the input gain) taken as silence. It takes its coefficients from a kernel, whose
+// apply arithmetic is tested on its own.
+class ReferenceLimiter
 {
 public:
-    PaperLimiter(int32_t capacity, int32_t lineLength)
+    ReferenceLimiter(int32_t capacity, int32_t lineLength)
         : windows_{RescanningWindow(capacity), RescanningWindow(capacity)},
           lines_{std::vector<float>(static_cast<size_t>(lineLength)),
                  std::vector<float>(static_cast<size_t>(lineLength))}
