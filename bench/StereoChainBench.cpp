@@ -106,4 +106,5 @@ void stereoChain(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(stereoChain)->Arg(64)->Arg(512);
+// Warmed up, so the first case does not run on a cold core.
+BENCHMARK(stereoChain)->Arg(64)->Arg(512)->MinWarmUpTime(0.2);

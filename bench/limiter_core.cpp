@@ -90,5 +90,6 @@ void decayingTailLongestLookAhead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(hotNoiseDefaultProgram)->Arg(48000)->Arg(192000);
-BENCHMARK(decayingTailLongestLookAhead)->Arg(48000)->Arg(192000);
+// Without a warm-up the first case runs on a cold core and reads about a third slower.
+BENCHMARK(hotNoiseDefaultProgram)->Arg(48000)->Arg(192000)->MinWarmUpTime(0.2);
+BENCHMARK(decayingTailLongestLookAhead)->Arg(48000)->Arg(192000)->MinWarmUpTime(0.2);
