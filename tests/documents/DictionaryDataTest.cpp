@@ -14,6 +14,7 @@ namespace
 
 using zevo::Dictionary;
 using zevo::test::LogCapture;
+using zevo::test::loggedText;
 
 struct Read
 {
@@ -101,7 +102,7 @@ TEST(DictionaryData, ValuesThatDoNotDecodeFailCleanly)
         EXPECT_FALSE(r.ok) << text.substr(0, 40);
         EXPECT_TRUE(r.nullBuffer);
         EXPECT_EQ(r.size, 0u);
-        EXPECT_NE(log.text().find("caught exception: "), std::string::npos) << log.text();
+        EXPECT_NE(loggedText(log).find("caught exception: "), std::string::npos) << loggedText(log);
     }
 
     // Absent values leave the outputs alone.

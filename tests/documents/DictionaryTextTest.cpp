@@ -20,6 +20,7 @@ using zevo::Dictionary;
 using zevo::File;
 using zevo::Version;
 using zevo::test::LogCapture;
+using zevo::test::loggedText;
 using zevo::test::TestFolder;
 
 std::string fileText(const std::string& path)
@@ -130,13 +131,15 @@ TEST(DictionaryText, TextsThatAreNotOneWellFormedDocumentChangeNothing)
         LogCapture log;
         EXPECT_FALSE(d.parse(text)) << text.substr(0, 60);
         EXPECT_EQ(d.toString(), before) << text.substr(0, 60);
-        EXPECT_NE(log.text().find("is not a well-formed document"), std::string::npos) << text.substr(0, 60);
+        EXPECT_NE(loggedText(log).find("is not a well-formed document"), std::string::npos)
+            << text.substr(0, 60);
     }
 
     // The parser's own description goes to the log.
     LogCapture log;
     EXPECT_FALSE(d.parse("<dict><Look Ahead value=\"1\" /></dict>"));
-    EXPECT_NE(log.text().find("Error reading Attributes. (line 1, column"), std::string::npos) << log.text();
+    EXPECT_NE(loggedText(log).find("Error reading Attributes. (line 1, column"), std::string::npos)
+        << loggedText(log);
 }
 
 TEST(DictionaryText, WellFormedTextsAreTakenAsTheyCome)
@@ -203,7 +206,8 @@ TEST(DictionaryText, LoadingAMissingOrBrokenFileChangesNothing)
     LogCapture log;
     EXPECT_FALSE(d.load(brokenFile));
     EXPECT_EQ(d.toString(), before);
-    EXPECT_NE(log.text().find(broken + " is not a well-formed document"), std::string::npos) << log.text();
+    EXPECT_NE(loggedText(log).find(broken + " is not a well-formed document"), std::string::npos)
+        << loggedText(log);
 
     const Dictionary fresh(brokenFile);
     EXPECT_EQ(fresh.toString(), "<dict />");
@@ -235,7 +239,7 @@ TEST(DictionaryText, SavingReplacesTheFileWhole)
     File nowhere(folder.str() + "/no/such/folder/preset.xml");
     LogCapture log;
     EXPECT_FALSE(d.save(nowhere));
-    EXPECT_NE(log.text().find("cannot write"), std::string::npos);
+    EXPECT_NE(loggedText(log).find("cannot write"), std::string::npos);
     File unnamed;
     EXPECT_FALSE(d.save(unnamed));
 }
