@@ -215,8 +215,9 @@ public:
     // document (logged). On success the view stands on the first "dict" at the top, else on the document
     // node, and the form is detected.
     bool load(File& file);
-    // Reads the text into a new document after the standard declaration. False, the view unchanged, when
-    // the text is not one well-formed document (logged with the parser's description).
+    // Reads the text into a new document after the standard declaration, which a declaration of the
+    // text's own replaces. False, the view unchanged, when the text is not one well-formed document
+    // (logged with the parser's description).
     bool parse(const std::string& text);
     // Writes the whole document, declaration first, one element per line indented by depth, to a
     // temporary file beside the file's path that then replaces it; no half-written file is ever left.

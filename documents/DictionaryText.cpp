@@ -143,8 +143,18 @@ bool Dictionary::adopt(const std::string& given, Document fresh, const std::stri
 bool Dictionary::parse(const std::string& text)
 {
     Document fresh = std::make_shared<TiXmlDocument>();
-    fresh->LinkEndChild(new TiXmlDeclaration("1.0", "", "no"));
-    return adopt(text, std::move(fresh), "the text");
+    TiXmlNode* standard = fresh->LinkEndChild(new TiXmlDeclaration("1.0", "", "no"));
+    if (!adopt(text, std::move(fresh), "the text"))
+        return false;
+    // A text with a declaration of its own keeps that one alone: a second declaration would make a
+    // saved file that other XML readers refuse.
+    for (const TiXmlNode* next = standard->NextSibling(); next != nullptr; next = next->NextSibling())
+        if (next->ToDeclaration() != nullptr)
+        {
+            document->RemoveChild(standard);
+            break;
+        }
+    return true;
 }
 
 bool Dictionary::load(File& file)

@@ -169,6 +169,30 @@ TEST(DictionaryText, WellFormedTextsAreTakenAsTheyCome)
     }
 }
 
+TEST(DictionaryText, AParsedTextKeepsOneDeclaration)
+{
+    const struct
+    {
+        std::string text;
+        std::string saved;
+    } cases[] = {
+        {"<dict><a value=\"1\" /></dict>", "<?xml version=\"1.0\" standalone=\"no\" ?>\n<dict>\n"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?><dict><a value=\"1\" /></dict>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<dict>\n"},
+    };
+    for (const auto& c : cases)
+    {
+        Dictionary d;
+        ASSERT_TRUE(d.parse(c.text)) << c.text;
+        TestFolder folder;
+        File file(folder.str() + "/parsed.xml");
+        ASSERT_TRUE(d.save(file));
+        const std::string saved = fileText(file.path());
+        EXPECT_EQ(saved.substr(0, c.saved.size()), c.saved) << saved;
+        EXPECT_EQ(saved.find("<?xml", 1), std::string::npos) << saved;
+    }
+}
+
 TEST(DictionaryText, AFileWithoutADictRootIsViewedFromTheDocument)
 {
     TestFolder folder;
