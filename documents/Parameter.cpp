@@ -5,6 +5,7 @@
 #include "documents/ParameterSection.h"
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
+#include "foundation/Preferences.h"
 #include "foundation/StringUtilities.h"
 
 #include <algorithm>
@@ -219,10 +220,22 @@ ParameterSection* Parameter::getSection() const
     return dynamic_cast<ParameterSection*>(getSettings());
 }
 
-ParameterMessage Parameter::makeValueMessage(int32_t id, const MessageValue& value, int32_t origin) const
+void Parameter::sendValue(const MessageValue& value, int32_t origin, Radio* onlyTo)
 {
-    return ParameterMessage(const_cast<Parameter*>(this), id, getName(), getSectionIndex(), value,
-                            getNormalized(), origin);
+    ParameterMessage message(this, ParameterMessage::idChanged, getName(), getSectionIndex(), value,
+                             getNormalized(), origin);
+    if (onlyTo)
+        onlyTo->receive(message);
+    else
+        transmit(message);
+}
+
+std::unique_ptr<Preferences> Parameter::openStoredValues(int flags) const
+{
+    if (!testFlags(flagPersistent))
+        return nullptr;
+    const Preferences* user = getUserPreferences();
+    return user ? user->openKey("Preferences", flags) : nullptr;
 }
 
 } // namespace zevo

@@ -4,6 +4,7 @@
 #include "foundation/Radio.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace zevo
 
 class Dictionary;
 class ParameterSection;
+class Preferences;
 
 // The base of every plug-in parameter: a named value in a section of the parameter tree, described by
 // its label, aliases, unit, flags, scope, realm, broadcast mode and version. The kinds define the value,
@@ -137,8 +139,13 @@ public:
 protected:
     // The section the parameter's settings are, when they are a tree section.
     ParameterSection* getSection() const;
-    // The value message of every kind: this parameter's name, section index and normalised value.
-    ParameterMessage makeValueMessage(int32_t id, const MessageValue& value, int32_t origin) const;
+    // Sends the value message of every kind (this parameter's name, section index and normalised value,
+    // with that value and origin) to all listeners, or to the one listener given alone.
+    void sendValue(const MessageValue& value, int32_t origin, Radio* onlyTo = nullptr);
+    // The sub-key "Preferences" of the user preferences, where persistent parameters keep their values,
+    // opened with the flags (Preferences::openRead or openCreate); null for a parameter that is not
+    // persistent, without user preferences, or when the key does not open.
+    std::unique_ptr<Preferences> openStoredValues(int flags) const;
 
 private:
     std::string label;

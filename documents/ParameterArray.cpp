@@ -82,12 +82,9 @@ ParameterArray<T>::~ParameterArray() = default;
 template <class T>
 void ParameterArray<T>::listenerAdded(Radio* listener)
 {
-    if (!listener)
-        return;
-    ParameterMessage message =
-        makeValueMessage(ParameterMessage::idChanged, MessageValue::fromWords(int32_t(elements.size()), 0),
-                         ParameterMessage::originNewListener);
-    listener->receive(message);
+    if (listener)
+        sendValue(MessageValue::fromWords(int32_t(elements.size()), 0), ParameterMessage::originNewListener,
+                  listener);
 }
 
 template <class T>
@@ -139,9 +136,7 @@ int32_t ParameterArray<T>::add(const T& value, int32_t origin)
     while (position < elements.size() && !precedes(value, elements[position]))
         ++position;
     elements.insert(elements.begin() + std::ptrdiff_t(position), value);
-    ParameterMessage message = makeValueMessage(
-        ParameterMessage::idChanged, MessageValue::fromInt64(int64_t(elements.size()) - 1), origin);
-    transmit(message);
+    sendValue(MessageValue::fromInt64(int64_t(elements.size()) - 1), origin);
     return int32_t(position);
 }
 
@@ -150,9 +145,7 @@ void ParameterArray<T>::setAt(uint32_t index, const T& value, int32_t origin)
 {
     if (index < elements.size())
         elements[index] = value;
-    ParameterMessage message =
-        makeValueMessage(ParameterMessage::idChanged, MessageValue::fromWords(int32_t(index), 0), origin);
-    transmit(message);
+    sendValue(MessageValue::fromWords(int32_t(index), 0), origin);
 }
 
 template <class T>

@@ -54,15 +54,10 @@ void ParameterCustom::set(const std::string& text, int32_t origin)
     transmitTo(nullptr, origin);
 }
 
-// To every listener, or to the one given.
+// The stored characters, to every listener or to the one given.
 void ParameterCustom::transmitTo(Radio* listener, int32_t origin)
 {
-    ParameterMessage message = makeValueMessage(
-        ParameterMessage::idChanged, MessageValue::fromPointer(const_cast<char*>(value.c_str())), origin);
-    if (listener)
-        listener->receive(message);
-    else
-        transmit(message);
+    sendValue(MessageValue::fromPointer(const_cast<char*>(value.c_str())), origin, listener);
 }
 
 } // namespace zevo

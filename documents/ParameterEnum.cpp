@@ -13,8 +13,6 @@ namespace zevo
 namespace
 {
 
-constexpr const char* preferencesKey = "Preferences";
-
 template <class T>
 constexpr bool isText = std::is_same_v<T, std::string>;
 
@@ -36,13 +34,8 @@ template <class T>
 void ParameterEnum<T>::init()
 {
     Parameter::init();
-    if (!testFlags(flagPersistent))
-        return;
-    const Preferences* user = getUserPreferences();
-    if (!user)
-        return;
     int32_t stored = 0;
-    if (const std::unique_ptr<Preferences> key = user->openKey(preferencesKey, Preferences::openCreate))
+    if (const std::unique_ptr<Preferences> key = openStoredValues(Preferences::openCreate))
         if (key->getInt(getName(), stored))
             setIndex(stored, ParameterMessage::originFramework);
 }
@@ -50,11 +43,8 @@ void ParameterEnum<T>::init()
 template <class T>
 void ParameterEnum<T>::exit()
 {
-    if (testFlags(flagPersistent))
-        if (const Preferences* user = getUserPreferences())
-            if (const std::unique_ptr<Preferences> key =
-                    user->openKey(preferencesKey, Preferences::openCreate))
-                key->setInt(getName(), int32_t(index));
+    if (const std::unique_ptr<Preferences> key = openStoredValues(Preferences::openCreate))
+        key->setInt(getName(), int32_t(index));
     Parameter::exit();
 }
 
@@ -72,11 +62,8 @@ bool ParameterEnum<T>::receive(Message& message)
 template <class T>
 void ParameterEnum<T>::listenerAdded(Radio* listener)
 {
-    if (!listener)
-        return;
-    ParameterMessage message =
-        makeValueMessage(ParameterMessage::idChanged, getMessageValue(), ParameterMessage::originNewListener);
-    listener->receive(message);
+    if (listener)
+        sendValue(getMessageValue(), ParameterMessage::originNewListener, listener);
 }
 
 template <class T>
@@ -207,9 +194,7 @@ void ParameterEnum<T>::write(Dictionary& target) const
 template <class T>
 void ParameterEnum<T>::transmitValue()
 {
-    ParameterMessage message =
-        makeValueMessage(ParameterMessage::idChanged, getMessageValue(), ParameterMessage::originFramework);
-    transmit(message);
+    sendValue(getMessageValue(), ParameterMessage::originFramework);
 }
 
 template <class T>
@@ -238,8 +223,7 @@ void ParameterEnum<T>::setIndex(int32_t newIndex, int32_t origin)
     if (candidate == index || candidate >= choices.size())
         return;
     index = candidate;
-    ParameterMessage message = makeValueMessage(ParameterMessage::idChanged, getMessageValue(), origin);
-    transmit(message);
+    sendValue(getMessageValue(), origin);
 }
 
 template <class T>

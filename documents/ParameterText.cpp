@@ -8,13 +8,6 @@
 namespace zevo
 {
 
-namespace
-{
-
-constexpr const char* preferencesKey = "Preferences";
-
-} // namespace
-
 ParameterText::ParameterText(Radio* parent) : Parameter(parent) {}
 
 ParameterText::ParameterText(Radio* parent, std::string name, std::string label, const std::string& text)
@@ -32,24 +25,16 @@ ParameterText::~ParameterText()
 void ParameterText::init()
 {
     Parameter::init();
-    if (!testFlags(flagPersistent))
-        return;
-    const Preferences* user = getUserPreferences();
-    if (!user)
-        return;
     std::string stored;
-    if (const std::unique_ptr<Preferences> key = user->openKey(preferencesKey, Preferences::openRead))
+    if (const std::unique_ptr<Preferences> key = openStoredValues(Preferences::openRead))
         if (key->getString(getName(), stored))
             setText(stored, ParameterMessage::originFramework);
 }
 
 void ParameterText::exit()
 {
-    if (testFlags(flagPersistent))
-        if (const Preferences* user = getUserPreferences())
-            if (const std::unique_ptr<Preferences> key =
-                    user->openKey(preferencesKey, Preferences::openCreate))
-                key->setString(getName(), getText());
+    if (const std::unique_ptr<Preferences> key = openStoredValues(Preferences::openCreate))
+        key->setString(getName(), getText());
     Parameter::exit();
 }
 
@@ -96,9 +81,7 @@ void ParameterText::setText(const std::string& newText, int32_t origin)
 
 void ParameterText::transmitText(const std::string& copy, int32_t origin)
 {
-    ParameterMessage message = makeValueMessage(
-        ParameterMessage::idChanged, MessageValue::fromPointer(const_cast<char*>(copy.c_str())), origin);
-    transmit(message);
+    sendValue(MessageValue::fromPointer(const_cast<char*>(copy.c_str())), origin);
 }
 
 } // namespace zevo

@@ -22,8 +22,6 @@ constexpr int32_t unsteppedCount = std::numeric_limits<int32_t>::min();
 // Steps at or below this size put no grid on the value.
 constexpr double gridThreshold = 0x1p-23;
 
-constexpr const char* preferencesKey = "Preferences";
-
 template <class T>
 constexpr bool isBool = std::is_same_v<T, bool>;
 template <class T>
@@ -137,25 +135,17 @@ template <class T>
 void ParameterValue<T>::init()
 {
     Parameter::init();
-    if (!testFlags(flagPersistent))
-        return;
-    const Preferences* user = getUserPreferences();
-    if (!user)
-        return;
-    const std::unique_ptr<Preferences> key = user->openKey(preferencesKey, Preferences::openRead);
     T stored{};
-    if (key && readPreference(*key, getName(), stored))
-        setValue(stored, ParameterMessage::originFramework);
+    if (const std::unique_ptr<Preferences> key = openStoredValues(Preferences::openRead))
+        if (readPreference(*key, getName(), stored))
+            setValue(stored, ParameterMessage::originFramework);
 }
 
 template <class T>
 void ParameterValue<T>::exit()
 {
-    if (testFlags(flagPersistent))
-        if (const Preferences* user = getUserPreferences())
-            if (const std::unique_ptr<Preferences> key =
-                    user->openKey(preferencesKey, Preferences::openCreate))
-                writePreference(*key, getName(), getValue());
+    if (const std::unique_ptr<Preferences> key = openStoredValues(Preferences::openCreate))
+        writePreference(*key, getName(), getValue());
     Parameter::exit();
 }
 
@@ -186,11 +176,8 @@ bool ParameterValue<T>::receive(Message& message)
 template <class T>
 void ParameterValue<T>::listenerAdded(Radio* listener)
 {
-    if (!listener)
-        return;
-    ParameterMessage message =
-        makeValueMessage(ParameterMessage::idChanged, getMessageValue(), ParameterMessage::originNewListener);
-    listener->receive(message);
+    if (listener)
+        sendValue(getMessageValue(), ParameterMessage::originNewListener, listener);
 }
 
 template <class T>
@@ -360,9 +347,7 @@ void ParameterValue<T>::write(Dictionary& target) const
 template <class T>
 void ParameterValue<T>::transmitValue()
 {
-    ParameterMessage message =
-        makeValueMessage(ParameterMessage::idChanged, getMessageValue(), ParameterMessage::originFramework);
-    transmit(message);
+    sendValue(getMessageValue(), ParameterMessage::originFramework);
 }
 
 template <class T>
@@ -445,8 +430,7 @@ void ParameterValue<T>::setValue(const T& newValue, int32_t origin)
         return;
 
     value.store(candidate, std::memory_order_relaxed);
-    ParameterMessage message = makeValueMessage(ParameterMessage::idChanged, getMessageValue(), origin);
-    transmit(message);
+    sendValue(getMessageValue(), origin);
 }
 
 template <class T>
