@@ -55,7 +55,8 @@ public:
     // Reads the text in the C locale: pan and mix texts are ignored, a ratio sets the normalised
     // value, anything else is a display value. Always true; a text without a value changes nothing.
     bool setValueText(const std::string& text, int32_t origin) override;
-    // In plain units; 2^-52 (no grid) when not stepped.
+    // In plain units, except for an integer without "steps": 1 / (count - 1), the normalised step.
+    // 2^-52 (no grid) when not stepped.
     double getStepSize() const override;
     // INT32_MIN when there is no step grid.
     int32_t getStepCount() const override;
