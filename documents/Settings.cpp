@@ -176,6 +176,8 @@ void Settings::loadParameters(const Dictionary& list)
             std::unique_ptr<Parameter> parameter = parameterManager->createFromDictionary(*entry);
             if (!parameter || !Parameter::admitName(parameter->getName()))
                 continue;
+            // In its tree before it reads, so that a stepped value starts on its grid.
+            parameter->setSettings(this);
             parameter->read(*entry);
             parameter->init();
             parameters.push_back(parameter.release());

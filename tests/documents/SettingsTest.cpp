@@ -70,6 +70,16 @@ TEST(Settings, LoadsSectionsAndParametersInSpecificationOrder)
     EXPECT_EQ(tree->findParameter("Layout", 0)->getValueText(), "grid");
 }
 
+TEST(Settings, SteppedFloatsStartOnTheirGrid)
+{
+    // The tree steps its parameters, so "steps" alone puts the first value on the grid.
+    const auto tree = loadSpecification(R"(
+        <Mix class="ParameterValue" type="float" steps="5" value="0.3" />
+        <section name="Channel"><Pan class="ParameterValue" type="float" steps="3" value="0.8" /></section>)");
+    EXPECT_EQ(tree->findParameter("Mix", 0)->getFloatValue(), 0.25f);
+    EXPECT_EQ(tree->findParameter("Pan", 0)->getFloatValue(), 1.0f);
+}
+
 TEST(Settings, FilesThatDoNotLoadChangeNothing)
 {
     struct Case
