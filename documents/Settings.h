@@ -22,7 +22,7 @@ class File;
 class ParameterManager;
 
 // A plug-in's parameters as a tree of sections. The root is loaded from the plug-in specification and
-// owns every parameter the specification declares; a section can be copied several times under its
+// owns every parameter it declares; a section can be copied several times under its
 // parent (one copy per channel, say), each copy telling its parameters apart by its index (0 for the
 // section itself, 1 and up for the copies).
 //
@@ -37,7 +37,7 @@ class ParameterManager;
 //
 // Entries in documents are named after the parameter's and the section's names reduced to ASCII letters
 // and digits; a parameter whose name has no such form (empty, or starting with a digit) is refused when
-// the specification is loaded.
+// the plug-in specification is loaded.
 //
 // No lock: loading, replication and value transfers belong to the main thread; receive runs on the
 // thread that transmits.
@@ -76,7 +76,7 @@ public:
 
     // --- Loading and structure -----------------------------------------------------------------------
 
-    // Loads the specification and its list "parameters": sections first (each a child "section" element
+    // Loads the plug-in specification and its list "parameters": sections first (each a child "section" element
     // with a "name"), then every entry through the factory; each parameter reads its entry and is
     // initialised. An entry the factory or the parameter refuses with an error is logged ("caught
     // exception: ") and left out, and the load goes on. A file that does not load gives
