@@ -164,6 +164,7 @@ void Timer::fire()
     if (!running)
         return;
     Message* delivery = nullptr;
+    TimerQueue::Id firing = 0;
     {
         CriticalSection::Guard guard(lock);
         const double now = System::getTime();
@@ -177,7 +178,8 @@ void Timer::fire()
                 tick->setTimes(nominalPeriod, sinceStart, sinceLast);
             // Listeners get a copy, so neither setMessage nor the timer's deletion pulls it from under
             // them.
-            if (handle.load())
+            firing = handle.load();
+            if (firing)
                 delivery = kept->clone();
         }
     }
@@ -188,7 +190,8 @@ void Timer::fire()
     }
     const bool alive = deliver(*delivery);
     delete delivery;
-    if (alive && oneShot)
+    // A listener that started the timer again gave it a new platform timer: that one is not done.
+    if (alive && oneShot && handle.load() == firing)
         stop(false);
 }
 

@@ -1,5 +1,5 @@
-#include "foundation/FourCC.h"
 #include "foundation/Timer.h"
+#include "foundation/FourCC.h"
 #include "foundation/WindowTimer.h"
 #include "platform/Clock.h"
 #include "tests/foundation/LogCapture.h"
@@ -224,6 +224,54 @@ TEST_F(TimerTest, AListenerMayDeleteOrStopTheTimerFromInsideItsFiring)
     advance(100);
     EXPECT_EQ(stopper.count(), 1u);
     EXPECT_FALSE(stopping.isRunning());
+}
+
+TEST_F(TimerTest, AOneShotStartedAgainFromItsFiringFiresAgain)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Timer&)> again;
+    };
+    const Case cases[] = {
+        {"restart", [](Timer& timer) { timer.restart(); }},
+        {"stop with wait, then start",
+         [](Timer& timer)
+         {
+             timer.stop(true);
+             timer.start();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Listener heard;
+        Timer timer(nullptr, tick, 100, true, true);
+        heard.tuneIn(&timer);
+        heard.action = [&]
+        {
+            if (heard.count() == 1)
+                c.again(timer);
+        };
+        advance(100);
+        EXPECT_TRUE(timer.isRunning()) << c.what;
+        advance(100);
+        EXPECT_EQ(heard.count(), 2u) << c.what;
+        EXPECT_FALSE(timer.isRunning()) << c.what;
+    }
+}
+
+TEST_F(TimerTest, ANewMessageIsTransmittedFromTheNextFiringOn)
+{
+    Timer timer(nullptr, tick, 10);
+    listener.tuneIn(&timer);
+    advance(10);
+    timer.setMessage(SystemMessage(nullptr, 3100));
+    advance(10);
+    const std::vector<Listener::Heard> heard = listener.all();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].kind, TimerMessage::kindCode);
+    EXPECT_EQ(heard[1].kind, SystemMessage::kindCode);
+    EXPECT_EQ(heard[1].id, 3100);
 }
 
 TEST_F(TimerTest, DeletionWaitsForAFiringThatOutlivedItsStop)
