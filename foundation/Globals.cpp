@@ -13,7 +13,8 @@ namespace zevo
 
 const float log10of2 = static_cast<float>(std::log10(2.0));
 
-// The process controller's object belongs here, before the texts and alerts it may show.
+// The process controller's object (foundation/Mission.cpp) is constant-initialised like the texts and
+// alerts below: all of them exist before any code of the library runs, and none uses another when it goes.
 
 constinit std::string msgControlsLoadError;
 constinit std::string msgSupportFilesMissing;
