@@ -163,16 +163,7 @@ void Radio::tuneIn(std::string key)
     if (key.empty())
         return;
     keys.insert(key);
-    ParameterLookup* tree = getSettings();
-    if (!tree)
-        return;
-    for (int32_t index = 0;; ++index)
-    {
-        Radio* parameter = tree->findParameter(key, index);
-        if (!parameter)
-            break;
-        tuneIn(parameter);
-    }
+    forEachKeyedParameter(key, static_cast<void (Radio::*)(Radio*)>(&Radio::tuneIn));
 }
 
 void Radio::tuneIn(Radio* station)
@@ -192,6 +183,11 @@ void Radio::tuneOut(std::string key)
     if (key.empty())
         return;
     keys.erase(key);
+    forEachKeyedParameter(key, static_cast<void (Radio::*)(Radio*)>(&Radio::tuneOut));
+}
+
+void Radio::forEachKeyedParameter(const std::string& key, void (Radio::*operation)(Radio*))
+{
     ParameterLookup* tree = getSettings();
     if (!tree)
         return;
@@ -200,7 +196,7 @@ void Radio::tuneOut(std::string key)
         Radio* parameter = tree->findParameter(key, index);
         if (!parameter)
             break;
-        tuneOut(parameter);
+        (this->*operation)(parameter);
     }
 }
 

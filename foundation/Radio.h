@@ -115,6 +115,10 @@ protected:
     std::vector<Radio*> getListeners() const;
 
 private:
+    // Calls the station operation with every parameter of that name, section index 0, 1, … up to the
+    // first that is missing.
+    void forEachKeyedParameter(const std::string& key, void (Radio::*operation)(Radio*));
+
     ParameterLookup* settings = nullptr;
     Radio* parent = nullptr;
     mutable CriticalSection lock;
