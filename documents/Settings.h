@@ -76,8 +76,8 @@ public:
 
     // --- Loading and structure -----------------------------------------------------------------------
 
-    // Loads the plug-in specification and its list "parameters": sections first (each a child "section" element
-    // with a "name"), then every entry through the factory; each parameter reads its entry and is
+    // Loads the plug-in specification and its list "parameters": sections first (each a child "section"
+    // element with a "name"), then every entry through the factory; each parameter reads its entry and is
     // initialised. An entry the factory or the parameter refuses with an error is logged ("caught
     // exception: ") and left out, and the load goes on. A file that does not load gives
     // ErrorImportFailed and changes nothing.
