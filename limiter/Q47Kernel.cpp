@@ -165,24 +165,29 @@ float scaleInput(const float* in, Q47Lanes gain, float* scaled, float* detected,
     return maximum(peak);
 }
 
-// Writes or adds count outputs from four at a time, y computing one group of them; gives the
-// peak of what the frames produced.
-template <bool replace, class Produce>
-float writeOut(float* out, int32_t count, Produce y)
+// Writes or adds four outputs; their magnitudes join peak.
+template <bool replace>
+[[gnu::always_inline]] inline void putGroup(float* out, Q47Lanes v, Q47Lanes& peak)
 {
-    Q47Lanes peak = q47Lanes(0.0f);
-    int32_t i = 0;
+    peak = maximum(magnitude(v), peak);
+    if constexpr (!replace)
+    {
+        Q47Lanes before;
+        std::memcpy(&before, out, sizeof before);
+        v = before + v;
+    }
+    std::memcpy(out, &v, sizeof v);
+}
+
+// putGroup of what y gives from output from (a multiple of four) to count, the last group only
+// what is left; gives the peak of what the frames produced, peak included.
+template <bool replace, class Produce>
+float putRest(float* out, int32_t from, int32_t count, Produce y, Q47Lanes peak)
+{
+    int32_t i = from;
     for (; i + 4 <= count; i += 4)
     {
-        Q47Lanes v = y(i);
-        peak = maximum(magnitude(v), peak);
-        if constexpr (!replace)
-        {
-            Q47Lanes before;
-            std::memcpy(&before, out + i, sizeof before);
-            v = before + v;
-        }
-        std::memcpy(out + i, &v, sizeof v);
+        putGroup<replace>(out + i, y(i), peak);
     }
     float last = maximum(peak);
     if (i < count)
@@ -198,36 +203,45 @@ float writeOut(float* out, int32_t count, Produce y)
     return last;
 }
 
-// The output of one channel: reduction 1 / low times the output gain times the delayed sample,
-// with the lows of both channels side by side.
-template <bool replace, int32_t channel>
-float writeOutput(const float* lows, const float* delayed, float outputGain, float* out, int32_t count)
+// Four outputs of one channel: reduction 1 / low times the output gain times the delayed sample.
+[[gnu::always_inline]] inline Q47Lanes limit(Q47Lanes low, const float* delayed, float outputGain)
 {
-    return writeOut<replace>(out, count,
-                             [&](int32_t i) [[gnu::always_inline]]
-                             {
-                                 Q47Lanes first;
-                                 Q47Lanes second;
-                                 Q47Lanes d;
-                                 std::memcpy(&first, lows + 2 * i, sizeof first);
-                                 std::memcpy(&second, lows + 2 * i + 4, sizeof second);
-                                 std::memcpy(&d, delayed + i, sizeof d);
-                                 const Q47Lanes l = __builtin_shuffle(
-                                     first, second, Q47Mask{channel, channel + 2, channel + 4, channel + 6});
-                                 return 1.0f / l * outputGain * d;
-                             });
+    Q47Lanes d;
+    std::memcpy(&d, delayed, sizeof d);
+    return 1.0f / low * outputGain * d;
 }
 
-template <bool replace>
-float writeDelayed(const float* delayed, float* out, int32_t count)
+// The lows of one channel, four frames from i on, from the lows of both side by side.
+template <int32_t channel>
+[[gnu::always_inline]] inline Q47Lanes lowsOf(const float* lows, int32_t i)
 {
-    return writeOut<replace>(out, count,
-                             [&](int32_t i) [[gnu::always_inline]]
-                             {
-                                 Q47Lanes d;
-                                 std::memcpy(&d, delayed + i, sizeof d);
-                                 return d;
-                             });
+    Q47Lanes first;
+    Q47Lanes second;
+    std::memcpy(&first, lows + 2 * i, sizeof first);
+    std::memcpy(&second, lows + 2 * i + 4, sizeof second);
+    return __builtin_shuffle(first, second, Q47Mask{channel, channel + 2, channel + 4, channel + 6});
+}
+
+// The left lanes of four frames, and the right ones.
+struct Channels
+{
+    Q47Lanes left;
+    Q47Lanes right;
+};
+
+[[gnu::always_inline]] inline Channels channels(Q47Lanes f0, Q47Lanes f1, Q47Lanes f2, Q47Lanes f3)
+{
+    const Q47Lanes first = __builtin_shuffle(f0, f1, Q47Mask{0, 4, 1, 5});
+    const Q47Lanes second = __builtin_shuffle(f2, f3, Q47Mask{0, 4, 1, 5});
+    return Channels{__builtin_shuffle(first, second, Q47Mask{0, 1, 4, 5}),
+                    __builtin_shuffle(first, second, Q47Mask{2, 3, 6, 7})};
+}
+
+[[gnu::always_inline]] inline Q47Lanes delayedGroup(const float* delayed, int32_t i)
+{
+    Q47Lanes d;
+    std::memcpy(&d, delayed + i, sizeof d);
+    return d;
 }
 
 float larger(float a, float b)
@@ -237,23 +251,20 @@ float larger(float a, float b)
 
 } // namespace
 
-// One run of frames on its way through a block: its detector input, where its delayed signal is,
-// and its window maxima. The arrays are read four at a time; what lies past the count up to the
-// next four is padded.
+// One run of frames on its way through a block: where its scaled input goes and its delayed
+// signal comes from, and the gains that the gain computer asks for, which it carries from its
+// first stages to its last.
 struct Q47Kernel::Run
 {
     static constexpr int32_t size = Q47DelayLine::maxRun;
 
     int32_t first = 0;
     int32_t count = 0;
-    alignas(16) float detectedL[size];
-    alignas(16) float detectedR[size];
+    float* scaledL = nullptr;
+    float* scaledR = nullptr;
     const float* delayedL = nullptr;
     const float* delayedR = nullptr;
-    alignas(16) float maximumL[size];
-    alignas(16) float maximumR[size];
-    // The gains that the gain computer asks for, left and right of each frame side by side (and
-    // room to read four from the last frame on).
+    // Left and right of each frame side by side (and room to read four from the last frame on).
     alignas(16) float gains[2 * size + 2];
 };
 
@@ -268,6 +279,7 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     const Q47Lanes filterCoefficient = lanes(filterCoefficient_.load());
     const int32_t delayL = delays_[left].getDelay();
     const int32_t delayR = delays_[right].getDelay();
+    const Q47Lanes zero = q47Lanes(0.0f);
 
     // The running values live in registers for the block.
     Q47PeakWindow::Cursor windowL = windows_[left].cursor();
@@ -281,16 +293,25 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     Q47Lanes low = q47Lanes(low_[left], low_[right]);
     Peaks peaks;
 
-    // The block goes in runs of frames. What does not depend on the frame before (input gain,
-    // delay, gain computer, output) is computed for a whole run at a time; the window pushes of one
-    // run interleave with the release and smoothing of the run before. Every value is the one that
-    // the frame-by-frame order gives.
+    // The block goes in runs of frames. A run's first stages (input gain and delay line, for the
+    // whole run at its start, then window pushes and gain computer) go beside the last stages of
+    // the run before (release and smoothing, output), four frames at a time: the work that does not
+    // depend on the frame before fills the time that the smoothing's recurrence waits for itself.
+    // The recurrence reads gains computed a run earlier, and the window maxima and lows of the four
+    // frames stay in registers, so that nothing waits for a store just made. Every value is the one
+    // that the frame-by-frame order gives.
     Run runs[2];
     for (Run& r : runs)
     {
         r.gains[2 * Run::size] = r.gains[2 * Run::size + 1] = 0.0f;
     }
-    // The smoothing filter's outputs, left and right of each frame side by side.
+    // Filled and used within one pass: the detector inputs, the window maxima (read four at a time,
+    // padded up to the next four) and the smoothing filter's outputs (left and right of each frame
+    // side by side).
+    alignas(16) float detectedL[Run::size];
+    alignas(16) float detectedR[Run::size];
+    alignas(16) float maximumL[Run::size];
+    alignas(16) float maximumR[Run::size];
     alignas(16) float lows[2 * Run::size];
 
     auto begin = [&](Run& r, int32_t first) [[gnu::always_inline]]
@@ -299,20 +320,12 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
         r.first = first;
         r.count = std::min({frames - first, Run::size, Q47DelayLine::room(lineL, delayL),
                             Q47DelayLine::room(lineR, delayR)});
-        peaks.inputLeft =
-            larger(scaleInput(inL + first, inputGain, Q47DelayLine::write(lineL), r.detectedL, r.count),
-                   peaks.inputLeft);
-        peaks.inputRight =
-            larger(scaleInput(inR + first, inputGain, Q47DelayLine::write(lineR), r.detectedR, r.count),
-                   peaks.inputRight);
+        r.scaledL = Q47DelayLine::write(lineL);
+        r.scaledR = Q47DelayLine::write(lineR);
         r.delayedL = Q47DelayLine::read(lineL, delayL);
         r.delayedR = Q47DelayLine::read(lineR, delayR);
         Q47DelayLine::advance(lineL, r.count);
         Q47DelayLine::advance(lineR, r.count);
-        for (int32_t i = r.count; i < ((r.count + 3) & ~3); ++i)
-        {
-            r.maximumL[i] = r.maximumR[i] = 0.0f;
-        }
     };
 
     if constexpr (mode == Mode::bypassed)
@@ -328,27 +341,41 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
         {
             Run& r = runs[0];
             begin(r, first);
+            peaks.inputLeft =
+                larger(scaleInput(inL + first, inputGain, r.scaledL, detectedL, r.count), peaks.inputLeft);
+            peaks.inputRight =
+                larger(scaleInput(inR + first, inputGain, r.scaledR, detectedR, r.count), peaks.inputRight);
+            const float* delayedL = r.delayedL;
+            const float* delayedR = r.delayedR;
             peaks.outputLeft =
-                larger(writeDelayed<replace>(r.delayedL, outL + first, r.count), peaks.outputLeft);
+                larger(putRest<replace>(
+                           outL + first, 0, r.count,
+                           [&](int32_t i) [[gnu::always_inline]] { return delayedGroup(delayedL, i); }, zero),
+                       peaks.outputLeft);
             peaks.outputRight =
-                larger(writeDelayed<replace>(r.delayedR, outR + first, r.count), peaks.outputRight);
+                larger(putRest<replace>(
+                           outR + first, 0, r.count,
+                           [&](int32_t i) [[gnu::always_inline]] { return delayedGroup(delayedR, i); }, zero),
+                       peaks.outputRight);
         }
         delays_[left].cursor() = lineL;
         delays_[right].cursor() = lineR;
         return peaks;
     }
 
-    auto detect = [&](Run& r, int32_t i) [[gnu::always_inline]]
+    // The window maxima of frame i.
+    auto detect = [&](int32_t i) [[gnu::always_inline]]
     {
         if constexpr (mode == Mode::linked)
         {
-            const float p = r.detectedR[i] > r.detectedL[i] ? r.detectedR[i] : r.detectedL[i];
-            r.maximumL[i] = windows_[left].push(windowL, p);
+            const float p = detectedR[i] > detectedL[i] ? detectedR[i] : detectedL[i];
+            const float m = windows_[left].push(windowL, p);
+            return Q47Pair{m, m};
         }
         else
         {
-            r.maximumL[i] = windows_[left].push(windowL, r.detectedL[i]);
-            r.maximumR[i] = windows_[right].push(windowR, r.detectedR[i]);
+            const float mL = windows_[left].push(windowL, detectedL[i]);
+            return Q47Pair{mL, windows_[right].push(windowR, detectedR[i])};
         }
     };
 
@@ -357,26 +384,17 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     const Q47Lanes kR = q47Lanes(k[1]);
     const Q47Lanes inverseKL = q47Lanes(inverseK[0]);
     const Q47Lanes inverseKR = q47Lanes(inverseK[1]);
-    auto computeGains = [&](Run& r) [[gnu::always_inline]]
+    auto gainsGroup = [&](Run& r, int32_t i, Q47Lanes mL, Q47Lanes mR) [[gnu::always_inline]]
     {
-        for (int32_t i = 0; i < r.count; i += 4)
-        {
-            Q47Lanes m;
-            std::memcpy(&m, r.maximumL + i, sizeof m);
-            const Q47Lanes gL = q47GainComputer(m, kL, inverseKL);
-            Q47Lanes gR = gL;
-            if constexpr (mode != Mode::linked)
-            {
-                std::memcpy(&m, r.maximumR + i, sizeof m);
-                gR = q47GainComputer(m, kR, inverseKR);
-            }
-            const Q47Lanes first = __builtin_shuffle(gL, gR, Q47Mask{0, 4, 1, 5});
-            const Q47Lanes second = __builtin_shuffle(gL, gR, Q47Mask{2, 6, 3, 7});
-            std::memcpy(r.gains + 2 * i, &first, sizeof first);
-            std::memcpy(r.gains + 2 * i + 4, &second, sizeof second);
-        }
+        const Q47Lanes gL = q47GainComputer(mL, kL, inverseKL);
+        const Q47Lanes gR = mode == Mode::linked ? gL : q47GainComputer(mR, kR, inverseKR);
+        const Q47Lanes first = __builtin_shuffle(gL, gR, Q47Mask{0, 4, 1, 5});
+        const Q47Lanes second = __builtin_shuffle(gL, gR, Q47Mask{2, 6, 3, 7});
+        std::memcpy(r.gains + 2 * i, &first, sizeof first);
+        std::memcpy(r.gains + 2 * i + 4, &second, sizeof second);
     };
 
+    // Gives the frame's lows (left, right and two spare lanes).
     auto follow = [&](const Run& r, int32_t i) [[gnu::always_inline]]
     {
         // The next frame's gains ride along in the spare lanes.
@@ -400,21 +418,7 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
             band = newBand;
             low = newLow;
         }
-        std::memcpy(lows + 2 * i, &smoothed, 2 * sizeof(float));
-    };
-
-    auto end = [&](const Run& r) [[gnu::always_inline]]
-    {
-        for (int32_t i = r.count; i < ((r.count + 3) & ~3); ++i)
-        {
-            lows[2 * i] = lows[2 * i + 1] = 1.0f;
-        }
-        peaks.outputLeft =
-            larger(writeOutput<replace, left>(lows, r.delayedL, outputGain, outL + r.first, r.count),
-                   peaks.outputLeft);
-        peaks.outputRight =
-            larger(writeOutput<replace, right>(lows, r.delayedR, outputGain, outR + r.first, r.count),
-                   peaks.outputRight);
+        return smoothed;
     };
 
     lastMode_ = mode;
@@ -422,46 +426,102 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     {
         return peaks;
     }
+    // An empty run before the first and one after the last let every run go through one loop.
+    runs[1].count = 0;
     int32_t current = 0;
-    begin(runs[current], 0);
-    for (int32_t i = 0, n = runs[current].count; i < n; ++i)
+    for (int32_t first = 0;; first += runs[current].count, current ^= 1)
     {
-        detect(runs[current], i);
-    }
-    computeGains(runs[current]);
-    for (int32_t first = runs[current].count; first < frames; first += runs[current].count)
-    {
-        Run& previous = runs[current];
-        Run& next = runs[current ^ 1];
+        Run& next = runs[current];
+        const Run& previous = runs[current ^ 1];
         begin(next, first);
-        const int32_t both = std::min(next.count, previous.count);
-        for (int32_t i = 0; i < both; ++i)
-        {
-            detect(next, i);
-            follow(previous, i);
-        }
-        for (int32_t i = both; i < next.count; ++i)
-        {
-            detect(next, i);
-        }
-        for (int32_t i = both; i < previous.count; ++i)
-        {
-            follow(previous, i);
-        }
-        computeGains(next);
-        end(previous);
-        current ^= 1;
-    }
-    const Run& last = runs[current];
-    for (int32_t i = 0, n = last.count; i < n; ++i)
-    {
-        follow(last, i);
-    }
-    end(last);
+        const float* nextInL = inL + first;
+        const float* nextInR = inR + first;
+        float* scaledL = next.scaledL;
+        float* scaledR = next.scaledR;
+        float* previousOutL = outL + previous.first;
+        float* previousOutR = outR + previous.first;
+        const float* delayedL = previous.delayedL;
+        const float* delayedR = previous.delayedR;
+        const int32_t nextCount = next.count;
+        const int32_t previousCount = previous.count;
+        peaks.inputLeft =
+            larger(scaleInput(nextInL, inputGain, scaledL, detectedL, nextCount), peaks.inputLeft);
+        peaks.inputRight =
+            larger(scaleInput(nextInR, inputGain, scaledR, detectedR, nextCount), peaks.inputRight);
+        Q47Lanes outputPeakL = zero;
+        Q47Lanes outputPeakR = zero;
 
-    // The reduction values and total gains after the last frame.
-    const float reductionL = 1.0f / lows[2 * last.count - 2];
-    const float reductionR = 1.0f / lows[2 * last.count - 1];
+        const int32_t both = std::min(nextCount, previousCount) & ~3;
+        int32_t i = 0;
+        for (; i < both; i += 4)
+        {
+            Q47Pair m[4];
+            Q47Lanes smoothed[4];
+            // Unrolled, so that these stay in registers.
+#pragma GCC unroll 4
+            for (int32_t j = 0; j < 4; ++j)
+            {
+                m[j] = detect(i + j);
+                smoothed[j] = follow(previous, i + j);
+            }
+            gainsGroup(next, i, Q47Lanes{m[0].left, m[1].left, m[2].left, m[3].left},
+                       Q47Lanes{m[0].right, m[1].right, m[2].right, m[3].right});
+            const Channels l = channels(smoothed[0], smoothed[1], smoothed[2], smoothed[3]);
+            putGroup<replace>(previousOutL + i, limit(l.left, delayedL + i, outputGain), outputPeakL);
+            putGroup<replace>(previousOutR + i, limit(l.right, delayedR + i, outputGain), outputPeakR);
+        }
+
+        // What is left of either run.
+        for (int32_t j = i; j < nextCount; ++j)
+        {
+            const Q47Pair m = detect(j);
+            maximumL[j] = m.left;
+            maximumR[j] = m.right;
+        }
+        for (int32_t j = nextCount; j < ((nextCount + 3) & ~3); ++j)
+        {
+            maximumL[j] = maximumR[j] = 0.0f;
+        }
+        for (int32_t j = i; j < nextCount; j += 4)
+        {
+            Q47Lanes mL;
+            Q47Lanes mR;
+            std::memcpy(&mL, maximumL + j, sizeof mL);
+            std::memcpy(&mR, maximumR + j, sizeof mR);
+            gainsGroup(next, j, mL, mR);
+        }
+        for (int32_t j = i; j < previousCount; ++j)
+        {
+            const Q47Lanes smoothed = follow(previous, j);
+            std::memcpy(lows + 2 * j, &smoothed, 2 * sizeof(float));
+        }
+        for (int32_t j = previousCount; j < ((previousCount + 3) & ~3); ++j)
+        {
+            lows[2 * j] = lows[2 * j + 1] = 1.0f;
+        }
+        peaks.outputLeft = larger(putRest<replace>(
+                                      previousOutL, i, previousCount,
+                                      [&](int32_t j) [[gnu::always_inline]]
+                                      { return limit(lowsOf<left>(lows, j), delayedL + j, outputGain); },
+                                      outputPeakL),
+                                  peaks.outputLeft);
+        peaks.outputRight = larger(putRest<replace>(
+                                       previousOutR, i, previousCount,
+                                       [&](int32_t j) [[gnu::always_inline]]
+                                       { return limit(lowsOf<right>(lows, j), delayedR + j, outputGain); },
+                                       outputPeakR),
+                                   peaks.outputRight);
+        if (nextCount == 0)
+        {
+            break;
+        }
+    }
+    const int32_t lastCount = runs[current ^ 1].count;
+
+    // The reduction values and total gains after the last frame (the last run's lows were kept,
+    // as it had no run beside it).
+    const float reductionL = 1.0f / lows[2 * lastCount - 2];
+    const float reductionR = 1.0f / lows[2 * lastCount - 1];
     reduction_.store(Q47Pair{reductionL, reductionR});
     totalGain_[left] = reductionL * outputGain;
     totalGain_[right] = reductionR * outputGain;
