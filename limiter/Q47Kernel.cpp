@@ -314,12 +314,14 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     alignas(16) float maximumR[Run::size];
     alignas(16) float lows[2 * Run::size];
 
+    // A short block goes in two runs at least, so that they can go beside each other.
+    const int32_t runSize = std::clamp(((frames + 1) / 2 + 3) & ~3, 16, Run::size);
     auto begin = [&](Run& r, int32_t first) [[gnu::always_inline]]
     {
         // A run ends where a delay line would wrap.
         r.first = first;
-        r.count = std::min({frames - first, Run::size, Q47DelayLine::room(lineL, delayL),
-                            Q47DelayLine::room(lineR, delayR)});
+        r.count = std::min(
+            {frames - first, runSize, Q47DelayLine::room(lineL, delayL), Q47DelayLine::room(lineR, delayR)});
         r.scaledL = Q47DelayLine::write(lineL);
         r.scaledR = Q47DelayLine::write(lineR);
         r.delayedL = Q47DelayLine::read(lineL, delayL);
