@@ -264,8 +264,9 @@ struct Q47Kernel::Run
     float* scaledR = nullptr;
     const float* delayedL = nullptr;
     const float* delayedR = nullptr;
-    // Left and right of each frame side by side (and room to read four from the last frame on).
-    alignas(16) float gains[2 * size + 2];
+    // Left and right of each frame side by side (and room to read four from the last frame on). Zeroed,
+    // as the last group of a short run reads a pair past its end into lanes it never uses.
+    alignas(16) float gains[2 * size + 2] = {};
 };
 
 template <Q47Kernel::Mode mode, bool replace>
@@ -301,10 +302,6 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     // frames stay in registers, so that nothing waits for a store just made. Every value is the one
     // that the frame-by-frame order gives.
     Run runs[2];
-    for (Run& r : runs)
-    {
-        r.gains[2 * Run::size] = r.gains[2 * Run::size + 1] = 0.0f;
-    }
     // Filled and used within one pass: the detector inputs, the window maxima (read four at a time,
     // padded up to the next four) and the smoothing filter's outputs (left and right of each frame
     // side by side).
