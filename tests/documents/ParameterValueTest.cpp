@@ -2,7 +2,7 @@
 
 #include "foundation/Preferences.h"
 #include "tests/documents/ParameterFixtures.h"
-#include "tests/foundation/TestFolder.h"
+#include "tests/documents/UserPreferencesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -362,31 +362,7 @@ TEST(ParameterValue, CopyTakesEveryFieldButNoListeners)
     EXPECT_FALSE(copy.hasListener(&listener));
 }
 
-class PersistenceTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        platform::RegistryHive::setPath(RegistryRoot::User, folder.str() + "/user.hive");
-        preferences = std::make_unique<Preferences>(RegistryRoot::User, "Software\\Kelto\\Vantrel Limiter",
-                                                    Preferences::openCreate);
-        previous = setUserPreferences(preferences.get());
-    }
-    void TearDown() override
-    {
-        setUserPreferences(previous);
-        platform::RegistryHive::setPath(RegistryRoot::User, "");
-    }
-
-    std::unique_ptr<Preferences> stored()
-    {
-        return preferences->openKey("Preferences", Preferences::openCreate);
-    }
-
-    test::TestFolder folder;
-    std::unique_ptr<Preferences> preferences;
-    Preferences* previous = nullptr;
-};
+using PersistenceTest = test::UserPreferencesTest;
 
 TEST_F(PersistenceTest, PersistentValuesLoadAtInitAndStoreAtExit)
 {
