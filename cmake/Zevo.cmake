@@ -1,6 +1,6 @@
 # Shared build settings and helpers for every folder of the tree.
 
-add_compile_options(-Wall -Wextra -Werror=format-security
+add_compile_options(-Wall -Wextra -Wshadow -Werror=format-security
                     # Reproducible floating point: the DSP results are pinned down by tests.
                     -ffp-contract=off -fno-fast-math)
 

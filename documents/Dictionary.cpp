@@ -198,9 +198,9 @@ TiXmlNode* append(TiXmlNode* parent, TiXmlNode* child)
 
 // --- Construction and state ----------------------------------------------------------------------
 
-Dictionary::Dictionary() : document(declaredDocument())
+Dictionary::Dictionary() : document_(declaredDocument())
 {
-    node = append(document.get(), new TiXmlElement("dict"));
+    node_ = append(document_.get(), new TiXmlElement("dict"));
 }
 
 Dictionary::Dictionary(const Dictionary& other) : SharedObject()
@@ -214,7 +214,7 @@ Dictionary::Dictionary(const std::string& text) : Dictionary()
 }
 
 Dictionary::Dictionary(Document document, TiXmlNode* node, bool readTyped, bool writeTyped)
-    : document(std::move(document)), node(node), readTyped(readTyped), writeTyped(writeTyped)
+    : document_(std::move(document)), node_(node), readTyped_(readTyped), writeTyped_(writeTyped)
 {
     keepWhiteSpace();
 }
@@ -230,13 +230,13 @@ Dictionary::~Dictionary() = default;
 
 void Dictionary::replaceDocument(Document newDocument, TiXmlNode* at)
 {
-    document = std::move(newDocument);
-    node = at;
+    document_ = std::move(newDocument);
+    node_ = at;
 }
 
 void Dictionary::assign(const Dictionary& other)
 {
-    if (other.node == nullptr)
+    if (other.node_ == nullptr)
     {
         clear();
         return;
@@ -244,20 +244,20 @@ void Dictionary::assign(const Dictionary& other)
     // Copy first: other may be this view or stand in this view's document.
     Document copy = declaredDocument();
     TiXmlNode* at = nullptr;
-    if (other.node->ToDocument() != nullptr)
+    if (other.node_->ToDocument() != nullptr)
     {
-        for (const TiXmlNode* child = other.node->FirstChild(); child != nullptr;
+        for (const TiXmlNode* child = other.node_->FirstChild(); child != nullptr;
              child = child->NextSibling())
             if (child->ToDeclaration() == nullptr)
                 append(copy.get(), child->Clone());
         at = copy.get();
     }
     else
-        at = append(copy.get(), other.node->Clone());
-    const bool typed = other.readTyped, typedWrites = other.writeTyped;
+        at = append(copy.get(), other.node_->Clone());
+    const bool typed = other.readTyped_, typedWrites = other.writeTyped_;
     replaceDocument(std::move(copy), at);
-    readTyped = typed;
-    writeTyped = typedWrites;
+    readTyped_ = typed;
+    writeTyped_ = typedWrites;
 }
 
 void Dictionary::clear()
@@ -265,19 +265,19 @@ void Dictionary::clear()
     Document fresh = declaredDocument();
     TiXmlNode* root = append(fresh.get(), new TiXmlElement("dict"));
     replaceDocument(std::move(fresh), root);
-    readTyped = writeTyped = false;
+    readTyped_ = writeTyped_ = false;
 }
 
 bool Dictionary::operator==(const Dictionary& other) const
 {
-    if (node == nullptr || other.node == nullptr)
-        return node == other.node;
-    return countNodes(node) == countNodes(other.node) && toString() == other.toString();
+    if (node_ == nullptr || other.node_ == nullptr)
+        return node_ == other.node_;
+    return countNodes(node_) == countNodes(other.node_) && toString() == other.toString();
 }
 
 TiXmlElement* Dictionary::element() const
 {
-    return node != nullptr ? node->ToElement() : nullptr;
+    return node_ != nullptr ? node_->ToElement() : nullptr;
 }
 
 Dictionary::View Dictionary::makeView(TiXmlNode* at) const
@@ -286,7 +286,7 @@ Dictionary::View Dictionary::makeView(TiXmlNode* at) const
         return nullptr;
     try
     {
-        return View(new Dictionary(document, at, readTyped, writeTyped));
+        return View(new Dictionary(document_, at, readTyped_, writeTyped_));
     }
     catch (const std::bad_alloc&)
     {
@@ -353,19 +353,19 @@ bool Dictionary::findText(const std::string& key, const char* tag, uint32_t inde
                           const std::string& attribute, bool byPosition, bool plainRule,
                           std::string& text) const
 {
-    if (node == nullptr)
+    if (node_ == nullptr)
         return false;
     if (!byPosition)
-        if (const std::string* own = attributeOf(node, key))
+        if (const std::string* own = attributeOf(node_, key))
         {
             text = *own;
             return true;
         }
-    const bool typed = readTyped && !plainRule;
+    const bool typed = readTyped_ && !plainRule;
     const std::string entryTag = typed ? std::string(tag) : key;
     const std::string entryName = typed ? key : std::string();
-    const TiXmlElement* entry = byPosition ? findElementAt(node, entryTag, entryName, index)
-                                           : findElement(node, entryTag, entryName, index);
+    const TiXmlElement* entry = byPosition ? findElementAt(node_, entryTag, entryName, index)
+                                           : findElement(node_, entryTag, entryName, index);
     return entryText(entry, attribute, text);
 }
 
@@ -424,9 +424,9 @@ TiXmlElement* Dictionary::set(const std::string& key, const T& value, uint32_t i
 
 bool Dictionary::readDisplay(const char* tag, uint32_t index, bool byPosition, std::string& display) const
 {
-    const std::string entryTag = readTyped ? std::string(tag) : std::string();
+    const std::string entryTag = readTyped_ ? std::string(tag) : std::string();
     const TiXmlElement* entry =
-        byPosition ? findElementAt(node, entryTag, "", index) : findElement(node, entryTag, "", index);
+        byPosition ? findElementAt(node_, entryTag, "", index) : findElement(node_, entryTag, "", index);
     const std::string* text = entry != nullptr ? entry->Attribute(std::string("display")) : nullptr;
     if (text == nullptr)
         return false;
@@ -473,7 +473,7 @@ bool Dictionary::get(const std::string& key, std::vector<float>& out) const
     if (!list)
         return false;
     std::vector<float> values;
-    for (const TiXmlElement* entry = list->node->FirstChildElement(); entry != nullptr;
+    for (const TiXmlElement* entry = list->node_->FirstChildElement(); entry != nullptr;
          entry = entry->NextSiblingElement())
     {
         std::string text;
@@ -525,7 +525,7 @@ bool Dictionary::getMultilineString(const std::string& key, std::string& out, ui
 bool Dictionary::getIntegerText(const std::string& name, const std::string& attribute, std::string& out) const
 {
     std::string text;
-    if (!entryText(findElement(node, "integer", name, 0), attribute, text))
+    if (!entryText(findElement(node_, "integer", name, 0), attribute, text))
         return false;
     out = unescapeNewlines(text);
     return true;
@@ -534,12 +534,12 @@ bool Dictionary::getIntegerText(const std::string& name, const std::string& attr
 bool Dictionary::hasValue(const std::string& key) const
 {
     std::string text;
-    return !readTyped && findText(key, "", 0, "value", false, true, text);
+    return !readTyped_ && findText(key, "", 0, "value", false, true, text);
 }
 
 bool Dictionary::getDisplayText(std::string& out, const std::string& tag, uint32_t index) const
 {
-    const std::string* text = attributeOf(findElement(node, tag, "", index), "display");
+    const std::string* text = attributeOf(findElement(node_, tag, "", index), "display");
     if (text == nullptr)
         return false;
     out = *text;
@@ -548,7 +548,7 @@ bool Dictionary::getDisplayText(std::string& out, const std::string& tag, uint32
 
 bool Dictionary::getDisplayTextAt(std::string& out, const std::string& tag, uint32_t index) const
 {
-    const std::string* text = attributeOf(findElementAt(node, tag, "", index), "display");
+    const std::string* text = attributeOf(findElementAt(node_, tag, "", index), "display");
     if (text == nullptr)
         return false;
     out = *text;
@@ -559,13 +559,13 @@ bool Dictionary::getDisplayTextAt(std::string& out, const std::string& tag, uint
 
 std::string Dictionary::getAttribute(const std::string& name) const
 {
-    const std::string* text = attributeOf(node, name);
+    const std::string* text = attributeOf(node_, name);
     return text != nullptr ? *text : std::string();
 }
 
 void Dictionary::setAttribute(const std::string& key, const std::string& name, const std::string& value)
 {
-    TiXmlElement* target = key.empty() ? element() : findElement(node, key, "", 0);
+    TiXmlElement* target = key.empty() ? element() : findElement(node_, key, "", 0);
     if (target == nullptr)
         return;
     if (!isXmlName(name))
@@ -586,7 +586,7 @@ std::string Dictionary::getName() const
     const TiXmlElement* own = element();
     if (own == nullptr)
         return std::string();
-    if (readTyped)
+    if (readTyped_)
         return getAttribute("name");
     return own->ValueStr();
 }
@@ -615,7 +615,7 @@ TiXmlElement* Dictionary::addInfo(const std::string& creator, const std::string&
 
 bool Dictionary::getInfo(std::string& creator, std::string& version) const
 {
-    const TiXmlElement* info = findElement(node, "info", "", 0);
+    const TiXmlElement* info = findElement(node_, "info", "", 0);
     std::string text;
     if (!entryText(info, "creator", text))
         return false;
@@ -630,24 +630,24 @@ bool Dictionary::getInfo(std::string& creator, std::string& version) const
 
 Dictionary::View Dictionary::getElement(const std::string& key) const
 {
-    return makeView(node != nullptr ? node->FirstChildElement(key) : nullptr);
+    return makeView(node_ != nullptr ? node_->FirstChildElement(key) : nullptr);
 }
 
 Dictionary::View Dictionary::getArray(const std::string& key) const
 {
-    return makeView(readTyped ? findElement(node, "array", key, 0) : findElement(node, key, "", 0));
+    return makeView(readTyped_ ? findElement(node_, "array", key, 0) : findElement(node_, key, "", 0));
 }
 
 uint32_t Dictionary::getArraySize(const std::string& key) const
 {
     const View list = getArray(key);
-    return list ? countNodes(list->node) : 0;
+    return list ? countNodes(list->node_) : 0;
 }
 
 Dictionary::View Dictionary::getArrayItem(const std::string& key, uint32_t i) const
 {
     const View list = getArray(key);
-    return list ? makeView(childNode(list->node, i)) : nullptr;
+    return list ? makeView(childNode(list->node_, i)) : nullptr;
 }
 
 Dictionary::View Dictionary::getArrayDict(const std::string& key, const std::string& name) const
@@ -655,8 +655,8 @@ Dictionary::View Dictionary::getArrayDict(const std::string& key, const std::str
     const View list = getArray(key);
     if (!list)
         return nullptr;
-    return makeView(readTyped ? findElement(list->node, "dict", name, 0)
-                              : findElement(list->node, name, "", 0));
+    return makeView(readTyped_ ? findElement(list->node_, "dict", name, 0)
+                               : findElement(list->node_, name, "", 0));
 }
 
 Dictionary::View Dictionary::addArray(const std::string& key)
@@ -679,14 +679,14 @@ Dictionary::View Dictionary::addDict(const std::string& key)
 
 Dictionary::View Dictionary::findDict(const std::string& path, uint32_t index) const
 {
-    TiXmlNode* at = node;
+    TiXmlNode* at = node_;
     std::string rest = path;
     while (at != nullptr && !rest.empty())
     {
         const size_t cut = rest.find_first_of("\\/");
         const std::string part = rest.substr(0, cut);
         rest = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
-        at = readTyped ? findElement(at, "dict", part, index) : findElement(at, part, "", index);
+        at = readTyped_ ? findElement(at, "dict", part, index) : findElement(at, part, "", index);
     }
     return makeView(at);
 }
@@ -700,10 +700,10 @@ Dictionary::View Dictionary::findOrAddDict(const std::string& path, uint32_t ind
 uint32_t Dictionary::countChildren(const std::string& tag) const
 {
     if (tag.empty())
-        return countNodes(node);
+        return countNodes(node_);
     uint32_t count = 0;
-    if (node != nullptr)
-        for (const TiXmlElement* child = node->FirstChildElement(tag); child != nullptr;
+    if (node_ != nullptr)
+        for (const TiXmlElement* child = node_->FirstChildElement(tag); child != nullptr;
              child = child->NextSiblingElement(tag))
             ++count;
     return count;
@@ -711,7 +711,7 @@ uint32_t Dictionary::countChildren(const std::string& tag) const
 
 Dictionary::View Dictionary::getChild(uint32_t i, const std::string& tag) const
 {
-    return makeView(tag.empty() ? childNode(node, i) : findElementAt(node, tag, "", i));
+    return makeView(tag.empty() ? childNode(node_, i) : findElementAt(node_, tag, "", i));
 }
 
 bool Dictionary::appendCopy(const Dictionary& other)
@@ -727,9 +727,9 @@ void Dictionary::copyInto(Dictionary& target) const
 
 Dictionary::View Dictionary::appendDocument(const Dictionary& other)
 {
-    if (element() == nullptr || !other.document)
+    if (element() == nullptr || !other.document_)
         return nullptr;
-    const TiXmlNode* first = other.document->FirstChild();
+    const TiXmlNode* first = other.document_->FirstChild();
     while (first != nullptr && (first->ToComment() != nullptr || first->ToDeclaration() != nullptr))
         first = first->NextSibling();
     if (first != nullptr && first->ToElement() != nullptr && first->ValueStr() == "dict")
@@ -742,11 +742,11 @@ Dictionary::View Dictionary::appendDocument(const Dictionary& other)
 void Dictionary::toString(std::string& out) const
 {
     out.clear();
-    if (node == nullptr)
+    if (node_ == nullptr)
         return;
     TiXmlPrinter printer;
     printer.SetStreamPrinting();
-    node->Accept(&printer);
+    node_->Accept(&printer);
     out = printer.Str();
 }
 

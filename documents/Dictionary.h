@@ -68,10 +68,10 @@ public:
     ~Dictionary() override;
 
     // The view stands on a node (an element, or the document node of a loaded text without a "dict" root).
-    bool isValid() const { return node != nullptr; }
-    bool readsTyped() const { return readTyped; }
+    bool isValid() const { return node_ != nullptr; }
+    bool readsTyped() const { return readTyped_; }
     // Always false: the typed form is never written.
-    bool writesTyped() const { return writeTyped; }
+    bool writesTyped() const { return writeTyped_; }
 
     // A new document with a deep copy of other's element (an empty document when other has none).
     void assign(const Dictionary& other);
@@ -263,10 +263,10 @@ private:
     bool readDisplay(const char* typedTag, uint32_t index, bool byPosition, std::string& display) const;
     bool adopt(const std::string& text, Document document, const std::string& source);
 
-    Document document;
-    TiXmlNode* node = nullptr;
-    bool readTyped = false;
-    bool writeTyped = false;
+    Document document_;
+    TiXmlNode* node_ = nullptr;
+    bool readTyped_ = false;
+    bool writeTyped_ = false;
 };
 
 // Who may load documents of plug-in state in this process: the plug-in's name and its file-format

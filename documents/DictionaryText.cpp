@@ -151,7 +151,7 @@ bool Dictionary::parse(const std::string& text)
     for (const TiXmlNode* next = standard->NextSibling(); next != nullptr; next = next->NextSibling())
         if (next->ToDeclaration() != nullptr)
         {
-            document->RemoveChild(standard);
+            document_->RemoveChild(standard);
             break;
         }
     return true;
@@ -175,7 +175,7 @@ bool Dictionary::load(File& file)
 bool Dictionary::save(File& file) const
 {
     const std::string path = file.path();
-    if (path.empty() || !document)
+    if (path.empty() || !document_)
         return false;
 
     // Written beside the file, then renamed over it, so the file is always whole.
@@ -203,7 +203,7 @@ bool Dictionary::save(File& file) const
     bool written = out != nullptr;
     if (out != nullptr)
     {
-        document->SaveFile(out);
+        document_->SaveFile(out);
         written = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(::fileno(out)) == 0;
         written = std::fclose(out) == 0 && written;
     }
@@ -218,16 +218,16 @@ bool Dictionary::save(File& file) const
 
 void Dictionary::detectForm()
 {
-    readTyped = false;
-    writeTyped = false;
+    readTyped_ = false;
+    writeTyped_ = false;
     const TiXmlElement* own = element();
     if (own == nullptr || own->ValueStr() != "dict")
         return;
     std::string format;
     if (!findText("file-format", "string", 0, "value", false, true, format))
-        readTyped = true;
+        readTyped_ = true;
     else
-        readTyped = Version(format) < Version(0, 6);
+        readTyped_ = Version(format) < Version(0, 6);
 }
 
 bool Dictionary::checkCompatibility(std::string& message, const std::string& pluginName,

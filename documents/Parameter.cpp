@@ -29,7 +29,7 @@ bool isDigit(char c)
 Parameter::Parameter(Radio* parent) : Radio(parent) {}
 
 Parameter::Parameter(Radio* parent, std::string name, std::string label)
-    : Radio(parent), label(std::move(label)), name(std::move(name))
+    : Radio(parent), label_(std::move(label)), name_(std::move(name))
 {
 }
 
@@ -39,22 +39,22 @@ void Parameter::resetToDefault(int32_t) {}
 
 std::string Parameter::getName() const
 {
-    return name;
+    return name_;
 }
 
 void Parameter::setName(std::string newName)
 {
-    name = std::move(newName);
+    name_ = std::move(newName);
 }
 
 std::string Parameter::getLabel() const
 {
-    return label;
+    return label_;
 }
 
 void Parameter::setLabel(const std::string& newLabel)
 {
-    label = newLabel;
+    label_ = newLabel;
 }
 
 double Parameter::getStepSize() const
@@ -64,7 +64,7 @@ double Parameter::getStepSize() const
 
 void Parameter::read(const Dictionary& description)
 {
-    description.get<float>("version", version);
+    description.get<float>("version", version_);
 
     if (const Dictionary::View info = description.findDict("info", 0))
     {
@@ -72,9 +72,9 @@ void Parameter::read(const Dictionary& description)
         // taken once below instead of looping for ever.
         std::string alias;
         for (uint32_t index = 0; info->getAt<std::string>("alias", alias, index); ++index)
-            aliases.insert(alias);
+            aliases_.insert(alias);
         if (info->get<std::string>("alias", alias, 0))
-            aliases.insert(alias);
+            aliases_.insert(alias);
     }
 
     bool flag = false;
@@ -88,13 +88,13 @@ void Parameter::read(const Dictionary& description)
     if (description.get<std::string>("scope", word))
     {
         if (word == "plugin")
-            scope = scopePlugin;
+            scope_ = scopePlugin;
         else if (word == "program")
-            scope = scopeProgram;
+            scope_ = scopeProgram;
         else if (word == "module")
-            scope = scopeModule;
+            scope_ = scopeModule;
         else if (word == "zone")
-            scope = scopeZone;
+            scope_ = scopeZone;
         else if (word != "none")
             throw GeneralError(__PRETTY_FUNCTION__, "unknown scope!");
     }
@@ -104,7 +104,7 @@ void Parameter::read(const Dictionary& description)
         static constexpr const char* modes[] = {"never", "editor", "internal", "change", "always"};
         for (int32_t mode = 0; mode < int32_t(std::size(modes)); ++mode)
             if (word == modes[mode])
-                broadcast = mode;
+                broadcast_ = mode;
     }
 
     if (description.get<bool>("export", flag))
@@ -116,7 +116,7 @@ void Parameter::read(const Dictionary& description)
     }
 
     if (description.get<std::string>("realm", word) && word == "host")
-        realm = realmHost;
+        realm_ = realmHost;
 
     flag = false;
     if (description.get<bool>("persistent", flag) && flag)
@@ -148,7 +148,7 @@ std::string Parameter::getTypeName() const
 
 std::string Parameter::getDisplayName() const
 {
-    return aliases.empty() ? getLabel() : *aliases.begin();
+    return aliases_.empty() ? getLabel() : *aliases_.begin();
 }
 
 int32_t Parameter::getSectionIndex() const
@@ -165,7 +165,7 @@ int32_t Parameter::getIndex() const
 
 std::string Parameter::getFittingName(uint32_t maximumLength) const
 {
-    std::vector<std::string> texts(aliases.begin(), aliases.end());
+    std::vector<std::string> texts(aliases_.begin(), aliases_.end());
     if (texts.empty())
         texts.push_back(getLabel());
     std::stable_sort(texts.begin(), texts.end(),

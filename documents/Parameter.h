@@ -93,25 +93,25 @@ public:
     bool setText(const std::string& text, int32_t origin) { return setValueText(text, origin); }
     int32_t getTypeCode() const { return getType(); }
 
-    uint32_t getFlags() const { return flags; }
-    uint32_t testFlags(uint32_t mask) const { return flags & mask; }
-    void setFlags(uint32_t mask) { flags |= mask; }
-    void clearFlags(uint32_t mask) { flags &= ~mask; }
-    int32_t getScope() const { return scope; }
-    void setScope(int32_t newScope) { scope = newScope; }
-    bool matchesScope(int32_t mask) const { return (scope & mask) != 0; }
-    int32_t getRealm() const { return realm; }
-    void setRealm(int32_t newRealm) { realm = newRealm; }
-    bool matchesRealm(int32_t mask) const { return (realm & mask) != 0; }
-    int32_t getBroadcast() const { return broadcast; }
-    void setBroadcast(int32_t mode) { broadcast = mode; }
-    float getVersion() const { return version; }
-    void setVersion(float newVersion) { version = newVersion; }
-    const std::string& getUnit() const { return unit; }
-    void setUnit(const std::string& newUnit) { unit = newUnit; }
+    uint32_t getFlags() const { return flags_; }
+    uint32_t testFlags(uint32_t mask) const { return flags_ & mask; }
+    void setFlags(uint32_t mask) { flags_ |= mask; }
+    void clearFlags(uint32_t mask) { flags_ &= ~mask; }
+    int32_t getScope() const { return scope_; }
+    void setScope(int32_t newScope) { scope_ = newScope; }
+    bool matchesScope(int32_t mask) const { return (scope_ & mask) != 0; }
+    int32_t getRealm() const { return realm_; }
+    void setRealm(int32_t newRealm) { realm_ = newRealm; }
+    bool matchesRealm(int32_t mask) const { return (realm_ & mask) != 0; }
+    int32_t getBroadcast() const { return broadcast_; }
+    void setBroadcast(int32_t mode) { broadcast_ = mode; }
+    float getVersion() const { return version_; }
+    void setVersion(float newVersion) { version_ = newVersion; }
+    const std::string& getUnit() const { return unit_; }
+    void setUnit(const std::string& newUnit) { unit_ = newUnit; }
     // Ascending byte order, no duplicates.
-    const std::set<std::string>& getAliases() const { return aliases; }
-    void addAlias(const std::string& alias) { aliases.insert(alias); }
+    const std::set<std::string>& getAliases() const { return aliases_; }
+    void addAlias(const std::string& alias) { aliases_.insert(alias); }
 
     // "bool", "enum", "long", "float", "string", else "unknown".
     std::string getTypeName() const;
@@ -128,7 +128,7 @@ public:
     std::string getFittingName(uint32_t maximumLength) const;
 
     // The name under which the value is stored in documents.
-    std::string getEntryName() const { return toEntryName(name); }
+    std::string getEntryName() const { return toEntryName(name_); }
     // The name reduced to ASCII letters and digits.
     static std::string toEntryName(const std::string& name);
     // True when the reduced name is not empty and starts with a letter, so its entry reads back.
@@ -148,15 +148,15 @@ protected:
     std::unique_ptr<Preferences> openStoredValues(int flags) const;
 
 private:
-    std::string label;
-    std::set<std::string> aliases;
-    std::string name;
-    std::string unit;
-    uint32_t flags = flagExport;
-    int32_t realm = realmDefault;
-    int32_t scope = scopePlugin;
-    int32_t broadcast = broadcastChange;
-    float version = 0.0f;
+    std::string label_;
+    std::set<std::string> aliases_;
+    std::string name_;
+    std::string unit_;
+    uint32_t flags_ = flagExport;
+    int32_t realm_ = realmDefault;
+    int32_t scope_ = scopePlugin;
+    int32_t broadcast_ = broadcastChange;
+    float version_ = 0.0f;
 };
 
 } // namespace zevo

@@ -83,7 +83,7 @@ template <class T>
 void ParameterArray<T>::listenerAdded(Radio* listener)
 {
     if (listener)
-        sendValue(MessageValue::fromWords(int32_t(elements.size()), 0), ParameterMessage::originNewListener,
+        sendValue(MessageValue::fromWords(int32_t(elements_.size()), 0), ParameterMessage::originNewListener,
                   listener);
 }
 
@@ -113,11 +113,11 @@ template <class T>
 void ParameterArray<T>::write(Dictionary& target) const
 {
     std::string joined;
-    for (size_t i = 0; i < elements.size(); ++i)
+    for (size_t i = 0; i < elements_.size(); ++i)
     {
         if (i > 0)
             joined += separator;
-        writeItem(joined, elements[i]);
+        writeItem(joined, elements_[i]);
     }
     if (const Dictionary::View entry = target.addDict(getEntryName()))
         entry->set<std::string>("value", joined, 0, true);
@@ -126,33 +126,33 @@ void ParameterArray<T>::write(Dictionary& target) const
 template <class T>
 T ParameterArray<T>::getAt(uint32_t index) const
 {
-    return index < elements.size() ? elements[index] : T{};
+    return index < elements_.size() ? elements_[index] : T{};
 }
 
 template <class T>
 int32_t ParameterArray<T>::add(const T& value, int32_t origin)
 {
     size_t position = 0;
-    while (position < elements.size() && !precedes(value, elements[position]))
+    while (position < elements_.size() && !precedes(value, elements_[position]))
         ++position;
-    elements.insert(elements.begin() + std::ptrdiff_t(position), value);
-    sendValue(MessageValue::fromInt64(int64_t(elements.size()) - 1), origin);
+    elements_.insert(elements_.begin() + std::ptrdiff_t(position), value);
+    sendValue(MessageValue::fromInt64(int64_t(elements_.size()) - 1), origin);
     return int32_t(position);
 }
 
 template <class T>
 void ParameterArray<T>::setAt(uint32_t index, const T& value, int32_t origin)
 {
-    if (index < elements.size())
-        elements[index] = value;
+    if (index < elements_.size())
+        elements_[index] = value;
     sendValue(MessageValue::fromWords(int32_t(index), 0), origin);
 }
 
 template <class T>
 void ParameterArray<T>::removeAt(uint32_t index)
 {
-    if (index < elements.size())
-        elements.erase(elements.begin() + std::ptrdiff_t(index));
+    if (index < elements_.size())
+        elements_.erase(elements_.begin() + std::ptrdiff_t(index));
 }
 
 template class ParameterArray<std::string>;

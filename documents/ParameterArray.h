@@ -45,7 +45,7 @@ public:
     // Changes nothing; false.
     bool setValueText(const std::string&, int32_t) override { return false; }
     // The number of elements.
-    int32_t getStepCount() const override { return int32_t(elements.size()); }
+    int32_t getStepCount() const override { return int32_t(elements_.size()); }
     // typeString for words, typeUnknown for ranges.
     int32_t getType() const override;
     // The description, then every item of the text "value" added in text order (origin 1). A word
@@ -67,14 +67,14 @@ public:
     // Erases the element at index when there is one; transmits nothing.
     virtual void removeAt(uint32_t index);
 
-    uint32_t getCount() const { return uint32_t(elements.size()); }
-    const std::vector<T>& getElements() const { return elements; }
+    uint32_t getCount() const { return uint32_t(elements_.size()); }
+    const std::vector<T>& getElements() const { return elements_; }
 
 protected:
-    std::vector<T>& getMutableElements() { return elements; }
+    std::vector<T>& getMutableElements() { return elements_; }
 
 private:
-    std::vector<T> elements;
+    std::vector<T> elements_;
 };
 
 extern template class ParameterArray<std::string>;

@@ -36,7 +36,7 @@ void ParameterCustom::read(const Dictionary& description)
 
 void ParameterCustom::write(Dictionary& target) const
 {
-    target.set<std::string>(getEntryName(), value, uint32_t(getSectionIndex()), true);
+    target.set<std::string>(getEntryName(), value_, uint32_t(getSectionIndex()), true);
 }
 
 void ParameterCustom::transmitValue()
@@ -47,17 +47,17 @@ void ParameterCustom::transmitValue()
 void ParameterCustom::set(const std::string& text, int32_t origin)
 {
     const int32_t mode = getBroadcast();
-    const bool taken = mode == broadcastAlways || (mode != broadcastNever && text != value);
+    const bool taken = mode == broadcastAlways || (mode != broadcastNever && text != value_);
     if (!taken)
         return;
-    value = text;
+    value_ = text;
     transmitTo(nullptr, origin);
 }
 
 // The stored characters, to every listener or to the one given.
 void ParameterCustom::transmitTo(Radio* listener, int32_t origin)
 {
-    sendValue(MessageValue::fromPointer(const_cast<char*>(value.c_str())), origin, listener);
+    sendValue(MessageValue::fromPointer(const_cast<char*>(value_.c_str())), origin, listener);
 }
 
 } // namespace zevo

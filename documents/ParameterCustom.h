@@ -34,7 +34,7 @@ public:
     void setNormalized(float, int32_t) override {}
     float getFloatValue() const override { return 0.0f; }
     void setFloatValue(float, int32_t) override {}
-    std::string getValueText() const override { return value; }
+    std::string getValueText() const override { return value_; }
     // set; true whether or not the text was taken.
     bool setValueText(const std::string& text, int32_t origin) override;
     int32_t getStepCount() const override { return std::numeric_limits<int32_t>::max(); }
@@ -48,12 +48,12 @@ public:
 
     // Takes the text by the broadcast mode and transmits it when taken; the origin decides nothing.
     void set(const std::string& text, int32_t origin);
-    const std::string& get() const { return value; }
+    const std::string& get() const { return value_; }
 
 private:
     void transmitTo(Radio* listener, int32_t origin);
 
-    std::string value;
+    std::string value_;
 };
 
 } // namespace zevo

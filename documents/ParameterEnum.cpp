@@ -44,7 +44,7 @@ template <class T>
 void ParameterEnum<T>::exit()
 {
     if (const std::unique_ptr<Preferences> key = openStoredValues(Preferences::openCreate))
-        key->setInt(getName(), int32_t(index));
+        key->setInt(getName(), int32_t(index_));
     Parameter::exit();
 }
 
@@ -69,9 +69,9 @@ void ParameterEnum<T>::listenerAdded(Radio* listener)
 template <class T>
 float ParameterEnum<T>::getNormalized() const
 {
-    if (choices.size() < 2)
+    if (choices_.size() < 2)
         return 0.0f;
-    return float(double(index) / double(uint32_t(choices.size()) - 1));
+    return float(double(index_) / double(uint32_t(choices_.size()) - 1));
 }
 
 template <class T>
@@ -79,7 +79,7 @@ void ParameterEnum<T>::setNormalized(float normalized, int32_t origin)
 {
     if (std::isnan(normalized))
         return;
-    const uint32_t count = uint32_t(choices.size());
+    const uint32_t count = uint32_t(choices_.size());
     // For an empty list this wraps to a position that setIndex refuses.
     const uint32_t last = count - 1;
     const double bin = std::floor(double(normalized) * double(count));
@@ -107,27 +107,27 @@ void ParameterEnum<T>::setFloatValue(float value, int32_t origin)
 template <class T>
 std::string ParameterEnum<T>::getValueText() const
 {
-    return getChoiceText(index);
+    return getChoiceText(index_);
 }
 
 template <class T>
 bool ParameterEnum<T>::setValueText(const std::string& text, int32_t)
 {
-    if (index < choices.size())
-        choices[index].second = text;
+    if (index_ < choices_.size())
+        choices_[index_].second = text;
     return true;
 }
 
 template <class T>
 double ParameterEnum<T>::getStepSize() const
 {
-    return choices.size() < 2 ? 0.0 : 1.0 / double(uint32_t(choices.size()) - 1);
+    return choices_.size() < 2 ? 0.0 : 1.0 / double(uint32_t(choices_.size()) - 1);
 }
 
 template <class T>
 int32_t ParameterEnum<T>::getStepCount() const
 {
-    return int32_t(choices.size());
+    return int32_t(choices_.size());
 }
 
 template <class T>
@@ -148,9 +148,9 @@ void ParameterEnum<T>::read(const Dictionary& description)
 
     if (const Dictionary::View list = description.getArray("values"))
     {
-        choices.clear();
-        index = 0;
-        defaultIndex = 0;
+        choices_.clear();
+        index_ = 0;
+        defaultIndex_ = 0;
         // Every child node counts, comments too, while the entries are found among the elements: a
         // comment adds a last choice with an empty text, whose value is empty for texts and repeats the
         // last one read for numbers.
@@ -188,7 +188,7 @@ void ParameterEnum<T>::read(const Dictionary& description)
 template <class T>
 void ParameterEnum<T>::write(Dictionary& target) const
 {
-    target.set<uint32_t>(getEntryName(), index, uint32_t(getSectionIndex()), true);
+    target.set<uint32_t>(getEntryName(), index_, uint32_t(getSectionIndex()), true);
 }
 
 template <class T>
@@ -200,55 +200,55 @@ void ParameterEnum<T>::transmitValue()
 template <class T>
 void ParameterEnum<T>::addChoice(const T& value, const std::string& text)
 {
-    choices.emplace_back(value, text);
+    choices_.emplace_back(value, text);
     transmitValue();
 }
 
 template <class T>
 T ParameterEnum<T>::getValue() const
 {
-    return index < choices.size() ? choices[index].first : T{};
+    return index_ < choices_.size() ? choices_[index_].first : T{};
 }
 
 template <class T>
 T ParameterEnum<T>::getDefaultValue() const
 {
-    return defaultIndex < choices.size() ? choices[defaultIndex].first : T{};
+    return defaultIndex_ < choices_.size() ? choices_[defaultIndex_].first : T{};
 }
 
 template <class T>
 void ParameterEnum<T>::setIndex(int32_t newIndex, int32_t origin)
 {
     const auto candidate = uint32_t(newIndex);
-    if (candidate == index || candidate >= choices.size())
+    if (candidate == index_ || candidate >= choices_.size())
         return;
-    index = candidate;
+    index_ = candidate;
     sendValue(getMessageValue(), origin);
 }
 
 template <class T>
 void ParameterEnum<T>::setDefaultIndex(int32_t newIndex, int32_t)
 {
-    defaultIndex = uint32_t(newIndex);
+    defaultIndex_ = uint32_t(newIndex);
 }
 
 template <class T>
 std::string ParameterEnum<T>::getChoiceText(uint32_t at) const
 {
-    return at < choices.size() ? choices[at].second : std::string();
+    return at < choices_.size() ? choices_[at].second : std::string();
 }
 
 template <class T>
 void ParameterEnum<T>::selectNext(int32_t origin)
 {
-    if (!choices.empty())
-        setIndex(int32_t((index + 1) % uint32_t(choices.size())), origin);
+    if (!choices_.empty())
+        setIndex(int32_t((index_ + 1) % uint32_t(choices_.size())), origin);
 }
 
 template <class T>
 MessageValue ParameterEnum<T>::getMessageValue() const
 {
-    return MessageValue::fromWords(int32_t(index), 0);
+    return MessageValue::fromWords(int32_t(index_), 0);
 }
 
 template class ParameterEnum<std::string>;

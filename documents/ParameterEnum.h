@@ -91,19 +91,19 @@ public:
     // The text of the choice at index (never its value); empty beyond the list.
     std::string getChoiceText(uint32_t index) const;
     // The selected index (getIndex is the position in the host list).
-    uint32_t getChoiceIndex() const { return index; }
-    uint32_t getDefaultIndex() const { return defaultIndex; }
-    uint32_t getChoiceCount() const { return uint32_t(choices.size()); }
-    const std::vector<Choice>& getChoices() const { return choices; }
+    uint32_t getChoiceIndex() const { return index_; }
+    uint32_t getDefaultIndex() const { return defaultIndex_; }
+    uint32_t getChoiceCount() const { return uint32_t(choices_.size()); }
+    const std::vector<Choice>& getChoices() const { return choices_; }
     // The next choice, the first after the last.
     void selectNext(int32_t origin);
 
 private:
     MessageValue getMessageValue() const;
 
-    std::vector<Choice> choices;
-    uint32_t index = 0;
-    uint32_t defaultIndex = 0;
+    std::vector<Choice> choices_;
+    uint32_t index_ = 0;
+    uint32_t defaultIndex_ = 0;
 };
 
 extern template class ParameterEnum<std::string>;

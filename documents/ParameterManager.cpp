@@ -51,7 +51,7 @@ std::unique_ptr<Parameter> makeValue(Radio* owner, const std::string& name, cons
 
 } // namespace
 
-ParameterManager::ParameterManager(Radio* owner) : owner(owner) {}
+ParameterManager::ParameterManager(Radio* owner) : owner_(owner) {}
 
 ParameterManager::~ParameterManager() = default;
 
@@ -70,12 +70,12 @@ std::unique_ptr<Parameter> ParameterManager::createFromDictionary(const Dictiona
             const std::string label = read<std::string>(entry, "name", "");
             if (type != "custom")
                 throw unknownType();
-            parameter = std::make_unique<ParameterArray<std::string>>(owner, name, label);
+            parameter = std::make_unique<ParameterArray<std::string>>(owner_, name, label);
         }
         else if (kind == "ParameterCustom")
         {
             auto custom =
-                std::make_unique<ParameterCustom>(owner, name, read<std::string>(entry, "name", ""));
+                std::make_unique<ParameterCustom>(owner_, name, read<std::string>(entry, "name", ""));
             std::string value;
             if (entry.get<std::string>("value", value))
                 custom->set(value, ParameterMessage::originDocument);
@@ -85,17 +85,17 @@ std::unique_ptr<Parameter> ParameterManager::createFromDictionary(const Dictiona
         {
             const std::string label = read<std::string>(entry, "name", "");
             if (type == "string")
-                parameter = std::make_unique<ParameterEnum<std::string>>(owner, name, label);
+                parameter = std::make_unique<ParameterEnum<std::string>>(owner_, name, label);
             else if (type == "integer")
-                parameter = std::make_unique<ParameterEnum<int32_t>>(owner, name, label);
+                parameter = std::make_unique<ParameterEnum<int32_t>>(owner_, name, label);
             else if (type == "float")
-                parameter = std::make_unique<ParameterEnum<float>>(owner, name, label);
+                parameter = std::make_unique<ParameterEnum<float>>(owner_, name, label);
             else
                 throw unknownType();
         }
         else if (kind == "ParameterText")
             parameter =
-                std::make_unique<ParameterText>(owner, name, read<std::string>(entry, "name", ""), "");
+                std::make_unique<ParameterText>(owner_, name, read<std::string>(entry, "name", ""), "");
         else if (kind == "ParameterValue")
         {
             const std::string label = read<std::string>(entry, "name", "");
@@ -103,13 +103,14 @@ std::unique_ptr<Parameter> ParameterManager::createFromDictionary(const Dictiona
             {
                 const bool defaultValue = read(entry, "value", false);
                 parameter =
-                    std::make_unique<ParameterValue<bool>>(owner, name, label, false, defaultValue, true);
+                    std::make_unique<ParameterValue<bool>>(owner_, name, label, false, defaultValue, true);
             }
             else if (type == "float")
-                parameter = makeValue<float>(owner, name, label, entry, 0.0f, 0.5f, 1.0f);
+                parameter = makeValue<float>(owner_, name, label, entry, 0.0f, 0.5f, 1.0f);
             else if (type == "integer")
-                parameter = makeValue<int32_t>(owner, name, label, entry, std::numeric_limits<int32_t>::min(),
-                                               0, std::numeric_limits<int32_t>::max());
+                parameter =
+                    makeValue<int32_t>(owner_, name, label, entry, std::numeric_limits<int32_t>::min(), 0,
+                                       std::numeric_limits<int32_t>::max());
             else
                 throw unknownType();
         }

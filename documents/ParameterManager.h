@@ -41,10 +41,10 @@ public:
     // ErrorNoSuchParameterType for a class that cannot be copied; null for a null parameter.
     virtual std::unique_ptr<Parameter> createCopy(const Parameter* parameter) const;
 
-    Radio* getOwner() const { return owner; }
+    Radio* getOwner() const { return owner_; }
 
 private:
-    Radio* owner;
+    Radio* owner_;
 };
 
 } // namespace zevo

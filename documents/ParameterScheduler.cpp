@@ -6,7 +6,7 @@ namespace zevo
 {
 
 ParameterScheduler::ParameterScheduler(Radio* parent, Granularity granularity)
-    : Radio(parent), granularity(std::move(granularity))
+    : Radio(parent), granularity_(std::move(granularity))
 {
 }
 
@@ -15,15 +15,15 @@ ParameterScheduler::~ParameterScheduler() = default;
 void ParameterScheduler::schedule(std::string name, int32_t offset, float value)
 {
     const auto step = size_t(std::max(offset, int32_t(0)) / getGranularity());
-    std::vector<float>& list = lists[std::move(name)];
+    std::vector<float>& list = lists_[std::move(name)];
     list.resize(step + 4, 0.0f);
     list[step] = value;
 }
 
 bool ParameterScheduler::getScheduled(std::string name, int32_t offset, float* value)
 {
-    const auto found = lists.find(name);
-    if (found == lists.end())
+    const auto found = lists_.find(name);
+    if (found == lists_.end())
         return false;
     // A negative step compares as a huge unsigned one and is never found.
     const auto step = size_t(uint32_t(offset / getGranularity()));
@@ -36,13 +36,13 @@ bool ParameterScheduler::getScheduled(std::string name, int32_t offset, float* v
 
 void ParameterScheduler::clear()
 {
-    for (auto& [name, list] : lists)
+    for (auto& [name, list] : lists_)
         list.clear();
 }
 
 int32_t ParameterScheduler::getGranularity() const
 {
-    const int32_t samples = granularity ? granularity() : defaultGranularity;
+    const int32_t samples = granularity_ ? granularity_() : defaultGranularity;
     return std::max(samples, int32_t(1));
 }
 

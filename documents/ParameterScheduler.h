@@ -43,8 +43,8 @@ private:
     // At least 1, so a granularity of 0 or below cannot divide by zero.
     int32_t getGranularity() const;
 
-    Granularity granularity;
-    std::map<std::string, std::vector<float>> lists;
+    Granularity granularity_;
+    std::map<std::string, std::vector<float>> lists_;
 };
 
 } // namespace zevo

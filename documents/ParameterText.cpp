@@ -11,11 +11,11 @@ namespace zevo
 ParameterText::ParameterText(Radio* parent) : Parameter(parent) {}
 
 ParameterText::ParameterText(Radio* parent, std::string name, std::string label, const std::string& text)
-    : Parameter(parent, std::move(name), std::move(label)), text(text)
+    : Parameter(parent, std::move(name), std::move(label)), text_(text)
 {
 }
 
-ParameterText::ParameterText(const ParameterText& other) : Parameter(other), text(other.getText()) {}
+ParameterText::ParameterText(const ParameterText& other) : Parameter(other), text_(other.getText()) {}
 
 ParameterText::~ParameterText()
 {
@@ -63,18 +63,18 @@ void ParameterText::transmitValue()
 
 std::string ParameterText::getText() const
 {
-    CriticalSection::Guard guard(textLock);
-    return text;
+    CriticalSection::Guard guard(textLock_);
+    return text_;
 }
 
 void ParameterText::setText(const std::string& newText, int32_t origin)
 {
     std::string copy;
     {
-        CriticalSection::Guard guard(textLock);
-        if (text != newText)
-            text = newText;
-        copy = text;
+        CriticalSection::Guard guard(textLock_);
+        if (text_ != newText)
+            text_ = newText;
+        copy = text_;
     }
     transmitText(copy, origin);
 }

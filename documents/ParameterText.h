@@ -56,8 +56,8 @@ public:
 private:
     void transmitText(const std::string& copy, int32_t origin);
 
-    std::string text;
-    mutable CriticalSection textLock;
+    std::string text_;
+    mutable CriticalSection textLock_;
 };
 
 } // namespace zevo

@@ -115,16 +115,16 @@ bool readStepsMode(const Dictionary& description, std::string& mode)
 template <class T>
 ParameterValue<T>::ParameterValue(Radio* parent, std::string name, std::string label, const T& minimum,
                                   const T& defaultValue, const T& maximum)
-    : Parameter(parent, std::move(name), std::move(label)), value(defaultValue), minimum(minimum),
-      maximum(maximum), defaultValue(defaultValue), display(float(minimum), float(maximum))
+    : Parameter(parent, std::move(name), std::move(label)), value_(defaultValue), minimum_(minimum),
+      maximum_(maximum), defaultValue_(defaultValue), display_(float(minimum), float(maximum))
 {
 }
 
 template <class T>
 ParameterValue<T>::ParameterValue(const ParameterValue& other)
-    : Parameter(other), value(other.getValue()), minimum(other.minimum), maximum(other.maximum),
-      defaultValue(other.defaultValue), stepSize(other.stepSize), alwaysStepped(other.alwaysStepped),
-      display(other.display), secondary(other.secondary)
+    : Parameter(other), value_(other.getValue()), minimum_(other.minimum_), maximum_(other.maximum_),
+      defaultValue_(other.defaultValue_), stepSize_(other.stepSize_), alwaysStepped_(other.alwaysStepped_),
+      display_(other.display_), secondary_(other.secondary_)
 {
 }
 
@@ -162,7 +162,7 @@ bool ParameterValue<T>::receive(Message& message)
         setNormalized(parameterMessage->getNormalized(), origin);
         break;
     case ParameterMessage::idReset:
-        setValue(defaultValue, origin);
+        setValue(defaultValue_, origin);
         break;
     case ParameterMessage::idSecondary:
         setSecondaryValue(fromMessage<T>(parameterMessage->getValue()), origin);
@@ -183,7 +183,7 @@ void ParameterValue<T>::listenerAdded(Radio* listener)
 template <class T>
 void ParameterValue<T>::resetToDefault(int32_t origin)
 {
-    setValue(defaultValue, origin);
+    setValue(defaultValue_, origin);
 }
 
 template <class T>
@@ -194,8 +194,8 @@ float ParameterValue<T>::getNormalized() const
     else
     {
         // Wide enough for the whole 32-bit range; a range of one point has no defined position.
-        const double span = double(maximum) - double(minimum);
-        return span == 0.0 ? 0.0f : float((double(getValue()) - double(minimum)) / span);
+        const double span = double(maximum_) - double(minimum_);
+        return span == 0.0 ? 0.0f : float((double(getValue()) - double(minimum_)) / span);
     }
 }
 
@@ -205,13 +205,14 @@ void ParameterValue<T>::setNormalized(float normalized, int32_t origin)
     if constexpr (isBool<T>)
         setValue(normalized >= 0.5f, origin);
     else if constexpr (isFloat<T>)
-        setValue(minimum + (maximum - minimum) * normalized, origin);
+        setValue(minimum_ + (maximum_ - minimum_) * normalized, origin);
     else
     {
         if (std::isnan(normalized))
             return;
-        const double low = std::min(minimum, maximum), high = std::max(minimum, maximum);
-        const double target = double(minimum) + std::rint((double(maximum) - double(minimum)) * normalized);
+        const double low = std::min(minimum_, maximum_), high = std::max(minimum_, maximum_);
+        const double target =
+            double(minimum_) + std::rint((double(maximum_) - double(minimum_)) * normalized);
         setValue(truncateToInt32(std::clamp(target, low, high)), origin);
     }
 }
@@ -239,13 +240,13 @@ void ParameterValue<T>::setFloatValue(float newValue, int32_t origin)
 template <class T>
 std::string ParameterValue<T>::getValueText() const
 {
-    return display.getText(double(getDisplayValue()), getNormalized());
+    return display_.getText(double(getDisplayValue()), getNormalized());
 }
 
 template <class T>
 bool ParameterValue<T>::setValueText(const std::string& text, int32_t origin)
 {
-    switch (display.getType())
+    switch (display_.getType())
     {
     case ValueDisplay::pan:
     case ValueDisplay::mix:
@@ -270,12 +271,12 @@ double ParameterValue<T>::getStepSize() const
     if constexpr (isBool<T>)
         return isStepped() ? 1.0 : unsteppedSize;
     else if constexpr (isFloat<T>)
-        return isStepped() ? double(stepSize) : unsteppedSize;
+        return isStepped() ? double(stepSize_) : unsteppedSize;
     else
     {
-        if (stepSize != 0)
-            return std::fabs(double(stepSize));
-        const double span = std::fabs(double(maximum) - double(minimum));
+        if (stepSize_ != 0)
+            return std::fabs(double(stepSize_));
+        const double span = std::fabs(double(maximum_) - double(minimum_));
         return span > 0.0 ? 1.0 / span : 0.0;
     }
 }
@@ -283,19 +284,19 @@ double ParameterValue<T>::getStepSize() const
 template <class T>
 int32_t ParameterValue<T>::getStepCount() const
 {
-    const double span = std::fabs(double(maximum) - double(minimum));
+    const double span = std::fabs(double(maximum_) - double(minimum_));
     if constexpr (isBool<T>)
         return isStepped() ? 2 : unsteppedCount;
     else if constexpr (isFloat<T>)
     {
-        if (!isStepped() || stepSize == 0.0f)
+        if (!isStepped() || stepSize_ == 0.0f)
             return unsteppedCount;
-        return roundToInt32(span / std::fabs(double(stepSize)) + 1.0);
+        return roundToInt32(span / std::fabs(double(stepSize_)) + 1.0);
     }
     else
     {
-        if (stepSize != 0)
-            return roundToInt32(span / std::fabs(double(stepSize)) + 1.0);
+        if (stepSize_ != 0)
+            return roundToInt32(span / std::fabs(double(stepSize_)) + 1.0);
         return roundToInt32(span + 1.0);
     }
 }
@@ -320,10 +321,10 @@ void ParameterValue<T>::read(const Dictionary& description)
     int32_t steps = 0;
     if (description.get<int32_t>("steps", steps) && steps >= 2)
     {
-        stepSize = truncated<T>(std::fabs(double(maximum) - double(minimum)) / double(steps - 1));
+        stepSize_ = truncated<T>(std::fabs(double(maximum_) - double(minimum_)) / double(steps - 1));
         std::string mode;
         if (readStepsMode(description, mode) && mode == "always")
-            alwaysStepped = true;
+            alwaysStepped_ = true;
     }
 
     std::string unit;
@@ -331,7 +332,7 @@ void ParameterValue<T>::read(const Dictionary& description)
         setUnit(unit);
 
     if (const Dictionary::View entry = description.findDict("display", 0))
-        display.read(*entry, getPlain(), &truncatedAsDouble<T>);
+        display_.read(*entry, getPlain(), &truncatedAsDouble<T>);
 
     T stored{};
     if (description.get<T>("value", stored))
@@ -353,38 +354,38 @@ void ParameterValue<T>::transmitValue()
 template <class T>
 T ParameterValue<T>::getDisplayValue() const
 {
-    return rounded<T>(display.toDisplay(getNormalized(), this, getPlain()));
+    return rounded<T>(display_.toDisplay(getNormalized(), this, getPlain()));
 }
 
 template <class T>
 T ParameterValue<T>::getDisplayMinimum() const
 {
-    return truncated<T>(display.getMinimum());
+    return truncated<T>(display_.getMinimum());
 }
 
 template <class T>
 T ParameterValue<T>::getDisplayMaximum() const
 {
-    return truncated<T>(display.getMaximum());
+    return truncated<T>(display_.getMaximum());
 }
 
 template <class T>
 void ParameterValue<T>::setSecondaryValue(const T& newValue, int32_t)
 {
-    if (!(newValue == secondary))
-        secondary = newValue;
+    if (!(newValue == secondary_))
+        secondary_ = newValue;
 }
 
 template <class T>
 void ParameterValue<T>::setDisplayMinimum(float newMinimum, int32_t)
 {
-    display.setMinimum(newMinimum);
+    display_.setMinimum(newMinimum);
 }
 
 template <class T>
 void ParameterValue<T>::setDisplayMaximum(float newMaximum, int32_t)
 {
-    display.setMaximum(newMaximum);
+    display_.setMaximum(newMaximum);
 }
 
 template <class T>
@@ -397,7 +398,7 @@ void ParameterValue<T>::setDisplayRange(float newMinimum, float newMaximum, int3
 template <class T>
 T ParameterValue<T>::getMappedValue() const
 {
-    return rounded<T>(double(minimum) + (double(maximum) - double(minimum)) * getNormalized());
+    return rounded<T>(double(minimum_) + (double(maximum_) - double(minimum_)) * getNormalized());
 }
 
 template <class T>
@@ -407,14 +408,14 @@ void ParameterValue<T>::setValue(const T& newValue, int32_t origin)
         if (!std::isfinite(newValue))
             return;
 
-    const T low = std::min(minimum, maximum), high = std::max(minimum, maximum);
+    const T low = std::min(minimum_, maximum_), high = std::max(minimum_, maximum_);
     T candidate = std::min(std::max(newValue, low), high);
 
     const double step = getStepSize();
     if (step > gridThreshold)
     {
         const double onGrid =
-            double(minimum) + std::rint((double(candidate) - double(minimum)) / step) * step;
+            double(minimum_) + std::rint((double(candidate) - double(minimum_)) / step) * step;
         // A step that does not divide the range must not carry the value beyond it.
         candidate = std::min(std::max(rounded<T>(onGrid), low), high);
     }
@@ -429,20 +430,20 @@ void ParameterValue<T>::setValue(const T& newValue, int32_t origin)
     if (mode != broadcastAlways && candidate == getValue())
         return;
 
-    value.store(candidate, std::memory_order_relaxed);
+    value_.store(candidate, std::memory_order_relaxed);
     sendValue(getMessageValue(), origin);
 }
 
 template <class T>
 void ParameterValue<T>::setMinimum(const T& newMinimum, int32_t)
 {
-    minimum = newMinimum;
+    minimum_ = newMinimum;
 }
 
 template <class T>
 void ParameterValue<T>::setMaximum(const T& newMaximum, int32_t)
 {
-    maximum = newMaximum;
+    maximum_ = newMaximum;
 }
 
 template <class T>
@@ -455,19 +456,19 @@ void ParameterValue<T>::setRange(const T& newMinimum, const T& newMaximum, int32
 template <class T>
 void ParameterValue<T>::setDefault(const T& newDefault, int32_t)
 {
-    defaultValue = newDefault;
+    defaultValue_ = newDefault;
 }
 
 template <class T>
 void ParameterValue<T>::setStepSize(const T& newStepSize, int32_t)
 {
-    stepSize = newStepSize;
+    stepSize_ = newStepSize;
 }
 
 template <class T>
 void ParameterValue<T>::setDisplayValue(const T& displayValue, int32_t origin)
 {
-    const double normalized = display.toNormalized(double(displayValue), this, getPlain());
+    const double normalized = display_.toNormalized(double(displayValue), this, getPlain());
     // Bounds that leave the curve undefined set nothing.
     if (!std::isnan(normalized))
         setNormalized(float(normalized), origin);
@@ -476,7 +477,7 @@ void ParameterValue<T>::setDisplayValue(const T& displayValue, int32_t origin)
 template <class T>
 bool ParameterValue<T>::isStepped() const
 {
-    if (alwaysStepped)
+    if (alwaysStepped_)
         return true;
     const ParameterSection* section = getSection();
     return section && section->isStepped();
@@ -485,7 +486,7 @@ bool ParameterValue<T>::isStepped() const
 template <class T>
 ValueDisplay::Plain ParameterValue<T>::getPlain() const
 {
-    return {double(minimum), double(maximum), getStepSize()};
+    return {double(minimum_), double(maximum_), getStepSize()};
 }
 
 template <class T>

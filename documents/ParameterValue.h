@@ -69,26 +69,26 @@ public:
     // Origin 3.
     void transmitValue() override;
 
-    T getValue() const { return value.load(std::memory_order_relaxed); }
-    T getMinimum() const { return minimum; }
-    T getMaximum() const { return maximum; }
-    T getDefault() const { return defaultValue; }
+    T getValue() const { return value_.load(std::memory_order_relaxed); }
+    T getMinimum() const { return minimum_; }
+    T getMaximum() const { return maximum_; }
+    T getDefault() const { return defaultValue_; }
     bool isValid() const { return true; }
     // The shown value of the current value.
     T getDisplayValue() const;
     T getDisplayMinimum() const;
     T getDisplayMaximum() const;
-    T getSecondaryValue() const { return secondary; }
+    T getSecondaryValue() const { return secondary_; }
     // Stores a value that nothing else here reads; sends nothing.
     void setSecondaryValue(const T& newValue, int32_t origin);
     void setDisplayMinimum(float newMinimum, int32_t origin);
     void setDisplayMaximum(float newMaximum, int32_t origin);
     void setDisplayRange(float newMinimum, float newMaximum, int32_t origin);
     // Not owned.
-    void setFeedback(ValueFeedback<float>* feedback) { display.setFeedback(feedback); }
+    void setFeedback(ValueFeedback<float>* feedback) { display_.setFeedback(feedback); }
     void setValueFeedback(ValueFeedback<float>* feedback) { setFeedback(feedback); }
-    const ValueDisplay& getDisplay() const { return display; }
-    ValueDisplay& getDisplay() { return display; }
+    const ValueDisplay& getDisplay() const { return display_; }
+    ValueDisplay& getDisplay() { return display_; }
     // minimum + (maximum - minimum) * normalised, in T (to the nearest whole number for int32_t).
     T getMappedValue() const;
     void setValue(const T& newValue, int32_t origin);
@@ -106,14 +106,14 @@ private:
     ValueDisplay::Plain getPlain() const;
     MessageValue getMessageValue() const;
 
-    std::atomic<T> value;
-    T minimum;
-    T maximum;
-    T defaultValue;
-    T stepSize = T();
-    bool alwaysStepped = std::is_same_v<T, int32_t>;
-    ValueDisplay display;
-    T secondary = T();
+    std::atomic<T> value_;
+    T minimum_;
+    T maximum_;
+    T defaultValue_;
+    T stepSize_ = T();
+    bool alwaysStepped_ = std::is_same_v<T, int32_t>;
+    ValueDisplay display_;
+    T secondary_ = T();
 };
 
 extern template class ParameterValue<bool>;

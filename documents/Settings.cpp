@@ -60,18 +60,18 @@ void logCaught(const std::exception& error)
 } // namespace
 
 Settings::Settings(Radio* owner, Description description)
-    : Radio(owner), description(std::move(description)), owner(owner),
-      parameterManager(makeManager(this->description, owner)),
-      scheduler(std::make_unique<ParameterScheduler>(owner, this->description.schedulerGranularity))
+    : Radio(owner), description_(std::move(description)), owner_(owner),
+      parameterManager_(makeManager(this->description_, owner)),
+      scheduler_(std::make_unique<ParameterScheduler>(owner, this->description_.schedulerGranularity))
 {
 }
 
-Settings::Settings(const Settings& other) : Settings(other, other.owner) {}
+Settings::Settings(const Settings& other) : Settings(other, other.owner_) {}
 
 Settings::Settings(const Settings& other, Radio* owner)
-    : Radio(other), SharedObject(other), description(other.description), owner(owner),
-      parameterManager(makeManager(description, owner)),
-      scheduler(std::make_unique<ParameterScheduler>(owner, description.schedulerGranularity))
+    : Radio(other), SharedObject(other), description_(other.description_), owner_(owner),
+      parameterManager_(makeManager(description_, owner)),
+      scheduler_(std::make_unique<ParameterScheduler>(owner, description_.schedulerGranularity))
 {
     Radio::setParent(owner);
     copy(other);
@@ -80,7 +80,7 @@ Settings::Settings(const Settings& other, Radio* owner)
 Settings::~Settings()
 {
     const bool shared = isShared();
-    for (Parameter* parameter : parameters)
+    for (Parameter* parameter : parameters_)
     {
         if (parameter->getSettings() == static_cast<ParameterLookup*>(this))
             parameter->setSettings(nullptr);
@@ -91,42 +91,42 @@ Settings::~Settings()
                         address(parameter), parameter->getName().c_str());
         delete parameter;
     }
-    parameters.clear();
-    hostParameters.clear();
-    sections.clear();
-    parameterManager.reset();
-    scheduler.reset();
+    parameters_.clear();
+    hostParameters_.clear();
+    sections_.clear();
+    parameterManager_.reset();
+    scheduler_.reset();
 }
 
 Error Settings::copy(const Settings& other)
 {
     Error result = NoError();
-    name = other.name;
-    index = other.index;
-    for (const Section& section : other.sections)
+    name_ = other.name_;
+    index_ = other.index_;
+    for (const Section& section : other.sections_)
     {
         // The copy's sections belong to the copy's owner, so a tree copied for a module hands the module
         // to every parameter below it as well.
-        auto tree = std::make_unique<Settings>(*section.settings, owner);
-        tree->parent = this;
-        sections.push_back({section.name, section.index, std::move(tree)});
+        auto tree = std::make_unique<Settings>(*section.settings, owner_);
+        tree->parent_ = this;
+        sections_.push_back({section.name, section.index, std::move(tree)});
     }
-    for (Parameter* parameter : other.parameters)
+    for (Parameter* parameter : other.parameters_)
     {
         if (!isCopied(parameter))
         {
             if (!parameter->getParent())
-                parameter->setParent(owner);
-            parameters.push_back(parameter);
+                parameter->setParent(owner_);
+            parameters_.push_back(parameter);
             continue;
         }
         try
         {
-            std::unique_ptr<Parameter> copied = parameterManager->createCopy(parameter);
+            std::unique_ptr<Parameter> copied = parameterManager_->createCopy(parameter);
             if (!copied)
                 continue;
-            copied->setParent(owner);
-            parameters.push_back(copied.release());
+            copied->setParent(owner_);
+            parameters_.push_back(copied.release());
         }
         catch (const Error& error)
         {
@@ -134,16 +134,16 @@ Error Settings::copy(const Settings& other)
             result.combineWith(error);
         }
     }
-    stepped = other.stepped;
+    stepped_ = other.stepped_;
     rebuildHostParameters();
     return result;
 }
 
 Error Settings::load(File& file)
 {
-    if (!specification.load(file))
+    if (!specification_.load(file))
         return ErrorImportFailed(__PRETTY_FUNCTION__, file);
-    if (const Dictionary::View list = specification.getArray("parameters"))
+    if (const Dictionary::View list = specification_.getArray("parameters"))
         loadParameters(*list);
     rebuildHostParameters();
     return NoError();
@@ -157,11 +157,11 @@ void Settings::loadParameters(const Dictionary& list)
         const Dictionary::View element = list.getChild(i, "section");
         if (!element)
             continue;
-        auto tree = std::make_unique<Settings>(owner, description);
-        tree->name = element->getAttribute("name");
-        tree->parent = this;
+        auto tree = std::make_unique<Settings>(owner_, description_);
+        tree->name_ = element->getAttribute("name");
+        tree->parent_ = this;
         Settings& section = *tree;
-        sections.push_back({tree->name, 0, std::move(tree)});
+        sections_.push_back({tree->name_, 0, std::move(tree)});
         section.loadParameters(*element);
     }
 
@@ -173,14 +173,14 @@ void Settings::loadParameters(const Dictionary& list)
             continue;
         try
         {
-            std::unique_ptr<Parameter> parameter = parameterManager->createFromDictionary(*entry);
+            std::unique_ptr<Parameter> parameter = parameterManager_->createFromDictionary(*entry);
             if (!parameter || !Parameter::admitName(parameter->getName()))
                 continue;
             // In its tree before it reads, so that a stepped value starts on its grid.
             parameter->setSettings(this);
             parameter->read(*entry);
             parameter->init();
-            parameters.push_back(parameter.release());
+            parameters_.push_back(parameter.release());
         }
         catch (const Error& error)
         {
@@ -194,15 +194,15 @@ void Settings::replicateSection(const std::string& sectionName, int32_t count)
     Settings* section = findSection(sectionName, 0);
     if (!section)
         throw sectionName;
-    Settings* parentTree = section->parent;
+    Settings* parentTree = section->parent_;
     if (!parentTree)
         return;
     for (int32_t i = 1; i <= count; ++i)
     {
         auto tree = std::make_unique<Settings>(*section);
-        tree->parent = parentTree;
-        tree->index = i;
-        parentTree->sections.push_back({sectionName, i, std::move(tree)});
+        tree->parent_ = parentTree;
+        tree->index_ = i;
+        parentTree->sections_.push_back({sectionName, i, std::move(tree)});
     }
     rebuildHostParameters();
 }
@@ -210,45 +210,45 @@ void Settings::replicateSection(const std::string& sectionName, int32_t count)
 Settings* Settings::getRoot()
 {
     Settings* tree = this;
-    while (tree->parent)
-        tree = tree->parent;
+    while (tree->parent_)
+        tree = tree->parent_;
     return tree;
 }
 
 void Settings::setAddress(const ParameterAddress& address)
 {
-    name = address.name;
-    index = address.index;
+    name_ = address.name;
+    index_ = address.index;
 }
 
 std::string Settings::getPath() const
 {
     std::vector<const Settings*> levels;
-    for (const Settings* tree = this; tree->parent; tree = tree->parent)
+    for (const Settings* tree = this; tree->parent_; tree = tree->parent_)
         levels.push_back(tree);
     std::string path;
     for (auto level = levels.rbegin(); level != levels.rend(); ++level)
     {
         const Settings* tree = *level;
-        const auto& siblings = tree->parent->sections;
+        const auto& siblings = tree->parent_->sections_;
         const auto namesakes =
             std::count_if(siblings.begin(), siblings.end(),
-                          [tree](const Section& section) { return section.name == tree->name; });
+                          [tree](const Section& section) { return section.name == tree->name_; });
         if (namesakes < 2)
             continue;
         if (!path.empty())
             path += ".";
-        path += std::to_string(tree->index + 1);
+        path += std::to_string(tree->index_ + 1);
     }
     return path;
 }
 
 Settings* Settings::findSection(const std::string& sectionName, int32_t sectionIndex) const
 {
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
         if (section.name == sectionName && section.index == sectionIndex)
             return section.settings.get();
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
         if (Settings* found = section.settings->findSection(sectionName, sectionIndex))
             return found;
     return nullptr;
@@ -256,15 +256,15 @@ Settings* Settings::findSection(const std::string& sectionName, int32_t sectionI
 
 int32_t Settings::countParameters() const
 {
-    auto count = int32_t(parameters.size());
-    for (const Section& section : sections)
+    auto count = int32_t(parameters_.size());
+    for (const Section& section : sections_)
         count += section.settings->countParameters();
     return count;
 }
 
 Parameter* Settings::findOwn(const std::string& parameterName) const
 {
-    for (Parameter* parameter : parameters)
+    for (Parameter* parameter : parameters_)
         if (parameter->getName() == parameterName)
             return parameter;
     return nullptr;
@@ -272,10 +272,10 @@ Parameter* Settings::findOwn(const std::string& parameterName) const
 
 Parameter* Settings::findParameter(const std::string& parameterName, int32_t sectionIndex)
 {
-    if (sectionIndex == 0 || sectionIndex == index)
+    if (sectionIndex == 0 || sectionIndex == index_)
         if (Parameter* parameter = findOwn(parameterName))
             return parameter;
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
         if (Parameter* parameter = section.settings->findParameter(parameterName, sectionIndex))
             return parameter;
     return nullptr;
@@ -289,10 +289,10 @@ int32_t Settings::getParameterScope(const Radio* parameter) const
 
 Parameter* Settings::findParameterByFullName(const std::string& text, uint32_t maximumLength)
 {
-    for (Parameter* parameter : parameters)
+    for (Parameter* parameter : parameters_)
         if (parameter->getFittingName(maximumLength) == text)
             return parameter;
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
         if (Parameter* parameter = section.settings->findParameterByFullName(text, maximumLength))
             return parameter;
     return nullptr;
@@ -300,10 +300,10 @@ Parameter* Settings::findParameterByFullName(const std::string& text, uint32_t m
 
 Settings* Settings::findSectionOf(const std::string& parameterName, int32_t sectionIndex)
 {
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
         if (section.settings->findParameter(parameterName, sectionIndex))
             return section.settings.get();
-    if ((sectionIndex == 0 || sectionIndex == index) && findOwn(parameterName))
+    if ((sectionIndex == 0 || sectionIndex == index_) && findOwn(parameterName))
         return this;
     return nullptr;
 }
@@ -356,13 +356,13 @@ void Settings::setText(const ParameterAddress& address, const std::string& text,
 
 void Settings::collect(std::vector<Parameter*>& list)
 {
-    for (Parameter* parameter : parameters)
+    for (Parameter* parameter : parameters_)
     {
         if (parameter->testFlags(Parameter::flagAutomatable | Parameter::flagExport))
             list.push_back(parameter);
         parameter->setSettings(this);
     }
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
         section.settings->collect(list);
 }
 
@@ -376,26 +376,26 @@ void Settings::collectHostParameters(std::vector<Parameter*>& list)
 
 void Settings::rebuildHostParameters()
 {
-    hostParameters.clear();
-    collectHostParameters(hostParameters);
+    hostParameters_.clear();
+    collectHostParameters(hostParameters_);
 }
 
 Parameter* Settings::getHostParameter(int32_t position) const
 {
-    if (position < 0 || size_t(position) >= hostParameters.size())
+    if (position < 0 || size_t(position) >= hostParameters_.size())
         return nullptr;
-    return hostParameters[size_t(position)];
+    return hostParameters_[size_t(position)];
 }
 
 int32_t Settings::getHostParameterIndex(const Parameter* parameter) const
 {
-    const auto found = std::find(hostParameters.begin(), hostParameters.end(), parameter);
-    return int32_t(found - hostParameters.begin());
+    const auto found = std::find(hostParameters_.begin(), hostParameters_.end(), parameter);
+    return int32_t(found - hostParameters_.begin());
 }
 
 void Settings::readValues(const Dictionary& source, int32_t scopeMask, int32_t realmMask, bool force)
 {
-    for (Parameter* parameter : parameters)
+    for (Parameter* parameter : parameters_)
     {
         if (!parameter->matchesScope(scopeMask) || !parameter->matchesRealm(realmMask))
             continue;
@@ -407,7 +407,7 @@ void Settings::readValues(const Dictionary& source, int32_t scopeMask, int32_t r
         else
             parameter->resetToDefault(ParameterMessage::originDocument);
     }
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
         if (const Dictionary::View entry =
                 source.findDict(filterCharacters(section.name, lettersAndDigits), uint32_t(section.index)))
             section.settings->readValues(*entry, scopeMask, realmMask, false);
@@ -429,20 +429,20 @@ Dictionary::View Settings::findEntry(const Dictionary& source, const Parameter* 
 
 bool Settings::holdsMatching(int32_t scopeMask, bool force) const
 {
-    for (const Parameter* parameter : parameters)
+    for (const Parameter* parameter : parameters_)
         if (parameter->matchesScope(scopeMask) && (force || parameter->testFlags(Parameter::flagExport)))
             return true;
-    return std::any_of(sections.begin(), sections.end(),
+    return std::any_of(sections_.begin(), sections_.end(),
                        [&](const Section& section)
                        { return section.settings->holdsMatching(scopeMask, force); });
 }
 
 void Settings::writeValues(Dictionary& target, int32_t scopeMask, bool force) const
 {
-    for (const Parameter* parameter : parameters)
+    for (const Parameter* parameter : parameters_)
         if (parameter->matchesScope(scopeMask) && (force || parameter->testFlags(Parameter::flagExport)))
             parameter->write(target);
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
     {
         if (section.index != 0 && !section.settings->holdsMatching(scopeMask, force))
             continue;
@@ -464,45 +464,45 @@ void Settings::copyValuesFrom(Settings& other)
 
 void Settings::scheduleValue(const std::string& parameterName, int32_t offset, float value)
 {
-    scheduler->schedule(parameterName, offset, value);
+    scheduler_->schedule(parameterName, offset, value);
 }
 
 bool Settings::getScheduledValue(const std::string& parameterName, int32_t offset, float* value)
 {
-    return scheduler->getScheduled(parameterName, offset, value);
+    return scheduler_->getScheduled(parameterName, offset, value);
 }
 
 void Settings::clearScheduled()
 {
-    scheduler->clear();
+    scheduler_->clear();
 }
 
 void Settings::init()
 {
     Radio::init();
-    for (Parameter* parameter : parameters)
+    for (Parameter* parameter : parameters_)
     {
-        parameter->setParent(owner);
+        parameter->setParent(owner_);
         parameter->init();
     }
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
         section.settings->init();
 }
 
 void Settings::exit()
 {
-    for (Parameter* parameter : parameters)
+    for (Parameter* parameter : parameters_)
         parameter->exit();
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
         section.settings->exit();
     Radio::exit();
 }
 
 void Settings::adoptOwner(Radio* newOwner)
 {
-    owner = newOwner;
+    owner_ = newOwner;
     Radio::setParent(newOwner);
-    for (Parameter* parameter : parameters)
+    for (Parameter* parameter : parameters_)
     {
         bool keepsParent = false;
         try
@@ -515,13 +515,13 @@ void Settings::adoptOwner(Radio* newOwner)
         if (!keepsParent)
             parameter->setParent(newOwner);
     }
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
         section.settings->setParent(newOwner);
 }
 
 void Settings::setParent(Radio* newOwner)
 {
-    if (newOwner != owner)
+    if (newOwner != owner_)
         adoptOwner(newOwner);
 }
 
@@ -537,16 +537,16 @@ bool Settings::receive(Message& message)
 
 void Settings::resetToDefaults()
 {
-    for (Parameter* parameter : parameters)
+    for (Parameter* parameter : parameters_)
         if (parameter->getScope() <= Parameter::scopeModule)
             parameter->resetToDefault(ParameterMessage::originFramework);
 }
 
 void Settings::announceAll()
 {
-    for (Parameter* parameter : parameters)
+    for (Parameter* parameter : parameters_)
         parameter->transmitValue();
-    for (const Section& section : sections)
+    for (const Section& section : sections_)
         section.settings->announceAll();
 }
 

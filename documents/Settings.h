@@ -89,25 +89,25 @@ public:
 
     Settings* getRoot() override;
     // Null at the root.
-    Settings* getParentSection() const { return parent; }
-    Radio* getOwner() const { return owner; }
-    const std::string& getName() const { return name; }
-    int32_t getIndex() const override { return index; }
-    void setIndex(int32_t newIndex) { index = newIndex; }
-    ParameterAddress getAddress() const { return {name, index}; }
+    Settings* getParentSection() const { return parent_; }
+    Radio* getOwner() const { return owner_; }
+    const std::string& getName() const { return name_; }
+    int32_t getIndex() const override { return index_; }
+    void setIndex(int32_t newIndex) { index_ = newIndex; }
+    ParameterAddress getAddress() const { return {name_, index_}; }
     void setAddress(const ParameterAddress& address);
-    bool isStepped() const override { return stepped; }
-    void setStepped(bool newStepped) { stepped = newStepped; }
+    bool isStepped() const override { return stepped_; }
+    void setStepped(bool newStepped) { stepped_ = newStepped; }
     // The copy numbers (index + 1) of the levels from the root down whose name is shared with a sibling,
     // joined by "."; empty at the root and for names unique all the way up.
     std::string getPath() const override;
 
     // This tree's own parameters, in specification order, and its child sections.
-    const std::vector<Parameter*>& getParameters() const { return parameters; }
-    const std::vector<Section>& getSections() const { return sections; }
-    const Dictionary& getSpecification() const { return specification; }
-    ParameterManager& getParameterManager() const { return *parameterManager; }
-    ParameterScheduler& getScheduler() const { return *scheduler; }
+    const std::vector<Parameter*>& getParameters() const { return parameters_; }
+    const std::vector<Section>& getSections() const { return sections_; }
+    const Dictionary& getSpecification() const { return specification_; }
+    ParameterManager& getParameterManager() const { return *parameterManager_; }
+    ParameterScheduler& getScheduler() const { return *scheduler_; }
 
     // The first child section of that name and index, searched among this tree's sections, then
     // depth-first below each; null when none.
@@ -150,7 +150,7 @@ public:
     // by version (smallest first). Every own parameter, listed or not, gets its tree as its settings.
     void collectHostParameters(std::vector<Parameter*>& list);
     void rebuildHostParameters();
-    int32_t getHostParameterCount() const { return int32_t(hostParameters.size()); }
+    int32_t getHostParameterCount() const { return int32_t(hostParameters_.size()); }
     // Null outside the list.
     Parameter* getHostParameter(int32_t position) const;
     // The list's length for a parameter that is not in it.
@@ -201,18 +201,18 @@ private:
     Parameter* findOwn(const std::string& parameterName) const;
     void adoptOwner(Radio* newOwner);
 
-    Description description;
-    Radio* owner;
-    std::unique_ptr<ParameterManager> parameterManager;
-    std::unique_ptr<ParameterScheduler> scheduler;
-    std::vector<Parameter*> parameters;
-    std::vector<Parameter*> hostParameters;
-    std::string name;
-    int32_t index = 0;
-    std::vector<Section> sections;
-    Settings* parent = nullptr;
-    Dictionary specification;
-    bool stepped = true;
+    Description description_;
+    Radio* owner_;
+    std::unique_ptr<ParameterManager> parameterManager_;
+    std::unique_ptr<ParameterScheduler> scheduler_;
+    std::vector<Parameter*> parameters_;
+    std::vector<Parameter*> hostParameters_;
+    std::string name_;
+    int32_t index_ = 0;
+    std::vector<Section> sections_;
+    Settings* parent_ = nullptr;
+    Dictionary specification_;
+    bool stepped_ = true;
 };
 
 } // namespace zevo

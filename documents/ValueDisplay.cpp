@@ -60,33 +60,33 @@ bool readType(const std::string& word, int32_t& type)
 
 } // namespace
 
-ValueDisplay::ValueDisplay(float minimum, float maximum) : minimum(minimum), maximum(maximum) {}
+ValueDisplay::ValueDisplay(float minimum, float maximum) : minimum_(minimum), maximum_(maximum) {}
 
 void ValueDisplay::read(const Dictionary& display, const Plain& plain, TypeConversion toType)
 {
     std::string word;
-    if (display.get<std::string>("scaling", word) && readScaling(word, scaling) && scaling == decibels)
+    if (display.get<std::string>("scaling", word) && readScaling(word, scaling_) && scaling_ == decibels)
     {
-        minimum = float(toType(20.0 * std::log10(plain.minimum)));
-        maximum = float(toType(20.0 * std::log10(plain.maximum)));
+        minimum_ = float(toType(20.0 * std::log10(plain.minimum)));
+        maximum_ = float(toType(20.0 * std::log10(plain.maximum)));
     }
     if (display.get<std::string>("type", word))
-        readType(word, type);
-    if (!display.get<float>("min", minimum) && scaling != decibels)
-        minimum = float(plain.minimum);
-    if (!display.get<float>("max", maximum) && scaling != decibels)
-        maximum = float(plain.maximum);
-    if (scaling == exponential && !display.get<float>("base", base))
-        base = 32.0f;
-    display.get<int32_t>("precision", precision);
-    display.get<int32_t>("nrdigits", digits);
+        readType(word, type_);
+    if (!display.get<float>("min", minimum_) && scaling_ != decibels)
+        minimum_ = float(plain.minimum);
+    if (!display.get<float>("max", maximum_) && scaling_ != decibels)
+        maximum_ = float(plain.maximum);
+    if (scaling_ == exponential && !display.get<float>("base", base_))
+        base_ = 32.0f;
+    display.get<int32_t>("precision", precision_);
+    display.get<int32_t>("nrdigits", digits_);
 }
 
 double ValueDisplay::toDisplay(double normalized, const Parameter* parameter, const Plain& plain) const
 {
-    const double low = minimum, high = maximum, h = base;
+    const double low = minimum_, high = maximum_, h = base_;
     double value;
-    switch (scaling)
+    switch (scaling_)
     {
     case logarithmic:
         value = low * std::pow(high / low, normalized);
@@ -96,10 +96,10 @@ double ValueDisplay::toDisplay(double normalized, const Parameter* parameter, co
         break;
     case feedback:
     {
-        if (!feedbackObject)
+        if (!feedbackObject_)
             return 0.0;
         const float x = float(normalized);
-        return feedbackObject->fromNormalized(parameter, &x);
+        return feedbackObject_->fromNormalized(parameter, &x);
     }
     case decibels:
         value = 20.0 * std::log10(plain.minimum + (plain.maximum - plain.minimum) * normalized);
@@ -117,8 +117,8 @@ double ValueDisplay::toDisplay(double normalized, const Parameter* parameter, co
 
 double ValueDisplay::toNormalized(double displayValue, const Parameter* parameter, const Plain& plain) const
 {
-    const double low = minimum, high = maximum, h = base;
-    switch (scaling)
+    const double low = minimum_, high = maximum_, h = base_;
+    switch (scaling_)
     {
     case logarithmic:
         return std::log(displayValue / low) / std::log(high / low);
@@ -126,10 +126,10 @@ double ValueDisplay::toNormalized(double displayValue, const Parameter* paramete
         return (std::pow(h, (displayValue - low) / (high - low)) - 1.0) / (h - 1.0);
     case feedback:
     {
-        if (!feedbackObject)
+        if (!feedbackObject_)
             return 0.0;
         const float d = float(displayValue);
-        return feedbackObject->toNormalized(parameter, &d);
+        return feedbackObject_->toNormalized(parameter, &d);
     }
     case decibels:
         // The display value is the dB value of the plain value, whatever the display bounds are.
@@ -144,14 +144,14 @@ int32_t ValueDisplay::getDecimals(double displayValue) const
     if (displayValue == 0.0 || !std::isfinite(displayValue))
         return 0;
     const int64_t before = int64_t(std::floor(std::log10(std::fabs(displayValue)) + digitBias));
-    const int64_t decimals = std::min<int64_t>(precision, int64_t(digits) - before);
+    const int64_t decimals = std::min<int64_t>(precision_, int64_t(digits_) - before);
     return int32_t(std::max<int64_t>(decimals, 0));
 }
 
 std::string ValueDisplay::getText(double displayValue, float normalized) const
 {
     const double n = normalized;
-    switch (type)
+    switch (type_)
     {
     case pan:
     {
@@ -161,8 +161,8 @@ std::string ValueDisplay::getText(double displayValue, float normalized) const
         return displayValue < 0.0 ? "L " + formatWhole(-percent) + "%" : "R " + formatWhole(percent) + "%";
     }
     case mix:
-        return formatWhole(std::rint(-double(minimum) * (1.0 - n))) + "/" +
-               formatWhole(std::rint(n * maximum));
+        return formatWhole(std::rint(-double(minimum_) * (1.0 - n))) + "/" +
+               formatWhole(std::rint(n * maximum_));
     case ratio:
     {
         if (normalized > ratioInfinity)

@@ -69,33 +69,33 @@ public:
     // The normalised value that a typed ratio ("1:4", or "4") asks for.
     static double ratioToNormalized(const std::string& text);
 
-    int32_t getType() const { return type; }
-    void setType(int32_t newType) { type = newType; }
-    int32_t getScaling() const { return scaling; }
-    void setScaling(int32_t newScaling) { scaling = newScaling; }
-    float getMinimum() const { return minimum; }
-    void setMinimum(float newMinimum) { minimum = newMinimum; }
-    float getMaximum() const { return maximum; }
-    void setMaximum(float newMaximum) { maximum = newMaximum; }
-    float getBase() const { return base; }
-    void setBase(float newBase) { base = newBase; }
-    int32_t getPrecision() const { return precision; }
-    void setPrecision(int32_t newPrecision) { precision = newPrecision; }
-    int32_t getDigits() const { return digits; }
-    void setDigits(int32_t newDigits) { digits = newDigits; }
-    ValueFeedback<float>* getFeedback() const { return feedbackObject; }
+    int32_t getType() const { return type_; }
+    void setType(int32_t newType) { type_ = newType; }
+    int32_t getScaling() const { return scaling_; }
+    void setScaling(int32_t newScaling) { scaling_ = newScaling; }
+    float getMinimum() const { return minimum_; }
+    void setMinimum(float newMinimum) { minimum_ = newMinimum; }
+    float getMaximum() const { return maximum_; }
+    void setMaximum(float newMaximum) { maximum_ = newMaximum; }
+    float getBase() const { return base_; }
+    void setBase(float newBase) { base_ = newBase; }
+    int32_t getPrecision() const { return precision_; }
+    void setPrecision(int32_t newPrecision) { precision_ = newPrecision; }
+    int32_t getDigits() const { return digits_; }
+    void setDigits(int32_t newDigits) { digits_ = newDigits; }
+    ValueFeedback<float>* getFeedback() const { return feedbackObject_; }
     // Not owned.
-    void setFeedback(ValueFeedback<float>* newFeedback) { feedbackObject = newFeedback; }
+    void setFeedback(ValueFeedback<float>* newFeedback) { feedbackObject_ = newFeedback; }
 
 private:
-    int32_t type = scalar;
-    int32_t scaling = linear;
-    float minimum;
-    float maximum;
-    float base = 2.0f;
-    int32_t precision = 2;
-    int32_t digits = 2;
-    ValueFeedback<float>* feedbackObject = nullptr;
+    int32_t type_ = scalar;
+    int32_t scaling_ = linear;
+    float minimum_;
+    float maximum_;
+    float base_ = 2.0f;
+    int32_t precision_ = 2;
+    int32_t digits_ = 2;
+    ValueFeedback<float>* feedbackObject_ = nullptr;
 };
 
 } // namespace zevo

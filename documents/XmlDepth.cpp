@@ -23,25 +23,25 @@ bool isSpace(char c)
 class Scanner
 {
 public:
-    explicit Scanner(std::string_view text) : text(text) {}
+    explicit Scanner(std::string_view text) : text_(text) {}
 
-    bool atEnd() const { return at >= text.size(); }
-    bool startsWith(std::string_view prefix) const { return text.substr(at).starts_with(prefix); }
+    bool atEnd() const { return at_ >= text_.size(); }
+    bool startsWith(std::string_view prefix) const { return text_.substr(at_).starts_with(prefix); }
     bool startsWithNoCase(std::string_view word) const
     {
-        if (text.size() - at < word.size())
+        if (text_.size() - at_ < word.size())
             return false;
         for (size_t i = 0; i < word.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i])
+            if (std::tolower(static_cast<unsigned char>(text_[at_ + i])) != word[i])
                 return false;
         return true;
     }
-    char peek(size_t ahead = 0) const { return at + ahead < text.size() ? text[at + ahead] : '\0'; }
-    void advance(size_t count = 1) { at = std::min(text.size(), at + count); }
+    char peek(size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+    void advance(size_t count = 1) { at_ = std::min(text_.size(), at_ + count); }
     void skipPast(std::string_view end)
     {
-        const size_t found = text.find(end, at);
-        at = found == std::string_view::npos ? text.size() : found + end.size();
+        const size_t found = text_.find(end, at_);
+        at_ = found == std::string_view::npos ? text_.size() : found + end.size();
     }
     void skipSpace()
     {
@@ -114,8 +114,8 @@ public:
     }
 
 private:
-    std::string_view text;
-    size_t at = 0;
+    std::string_view text_;
+    size_t at_ = 0;
 };
 
 } // namespace

@@ -10,9 +10,8 @@ constexpr float byteScale = 0.003921569f;
 
 } // namespace
 
-Color::Color(int32_t red, int32_t green, int32_t blue, int32_t alpha)
-    : Color(float(red) * byteScale, float(green) * byteScale, float(blue) * byteScale,
-            float(alpha) * byteScale)
+Color::Color(int32_t r, int32_t g, int32_t b, int32_t a)
+    : Color(float(r) * byteScale, float(g) * byteScale, float(b) * byteScale, float(a) * byteScale)
 {
 }
 

@@ -14,21 +14,21 @@ public:
     // Transparent black, which is not Color::none.
     constexpr Color() = default;
     // Stored, then clamped.
-    constexpr Color(float red, float green, float blue, float alpha) : r(red), g(green), b(blue), a(alpha)
-    {
-        clamp();
-    }
+    constexpr Color(float r, float g, float b, float a) : r_(r), g_(g), b_(b), a_(a) { clamp(); }
     // Each value times 1/255, then clamped: values outside 0 to 255 end at 0 or 1.
-    Color(int32_t red, int32_t green, int32_t blue, int32_t alpha);
+    Color(int32_t r, int32_t g, int32_t b, int32_t a);
     constexpr virtual ~Color() {}
 
-    constexpr float getRed() const { return r; }
-    constexpr float getGreen() const { return g; }
-    constexpr float getBlue() const { return b; }
-    constexpr float getAlpha() const { return a; }
+    constexpr float getRed() const { return r_; }
+    constexpr float getGreen() const { return g_; }
+    constexpr float getBlue() const { return b_; }
+    constexpr float getAlpha() const { return a_; }
 
     // The mark is known by red, green and blue alone; alpha does not count.
-    constexpr bool isNone() const { return r == noneComponent && g == noneComponent && b == noneComponent; }
+    constexpr bool isNone() const
+    {
+        return r_ == noneComponent && g_ == noneComponent && b_ == noneComponent;
+    }
 
     // Limits each component to [0, 1]: above 1 gives 1; zero, negative and not-a-number give 0. A colour
     // with the mark's red, green and blue is left as it is.
@@ -36,15 +36,15 @@ public:
     {
         if (isNone())
             return;
-        r = limit(r);
-        g = limit(g);
-        b = limit(b);
-        a = limit(a);
+        r_ = limit(r_);
+        g_ = limit(g_);
+        b_ = limit(b_);
+        a_ = limit(a_);
     }
 
     constexpr bool operator==(const Color& other) const
     {
-        return r == other.r && g == other.g && b == other.b && a == other.a;
+        return r_ == other.r_ && g_ == other.g_ && b_ == other.b_ && a_ == other.a_;
     }
 
     static const Color none;
@@ -62,10 +62,10 @@ private:
 
     static constexpr float limit(float value) { return value > 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f); }
 
-    float r = 0.0f; // red
-    float g = 0.0f; // green
-    float b = 0.0f; // blue
-    float a = 0.0f; // alpha
+    float r_ = 0.0f; // red
+    float g_ = 0.0f; // green
+    float b_ = 0.0f; // blue
+    float a_ = 0.0f; // alpha
 };
 
 // Built before anything else runs: they are constants.

@@ -32,40 +32,40 @@ public:
     Font& operator=(const Font&) = default;
     virtual ~Font() = default;
 
-    virtual std::string getFace() const { return face; }
-    virtual float getSize() const { return size; }
-    virtual int32_t getStyle() const { return style; }
+    virtual std::string getFace() const { return face_; }
+    virtual float getSize() const { return size_; }
+    virtual int32_t getStyle() const { return style_; }
     // 0 to 4; the drawing surface draws any other step as the normal weight.
-    virtual int32_t getWeight() const { return weight; }
-    virtual int32_t getAlignment() const { return alignment; }
+    virtual int32_t getWeight() const { return weight_; }
+    virtual int32_t getAlignment() const { return alignment_; }
     // Stored and copied; no drawing uses it.
-    virtual float getLineHeight() const { return lineHeight; }
+    virtual float getLineHeight() const { return lineHeight_; }
 
     // The setters store the value unchanged. The second forms only call the setter they stand beside,
     // so an override of that setter is reached either way.
-    virtual void setFace(const std::string& newFace) { face = newFace; }
-    virtual void setSize(float newSize) { size = newSize; }
+    virtual void setFace(const std::string& newFace) { face_ = newFace; }
+    virtual void setSize(float newSize) { size_ = newSize; }
     virtual void changeStyle(int32_t newStyle) { setStyle(newStyle); }
-    virtual void setStyle(int32_t newStyle) { style = newStyle; }
+    virtual void setStyle(int32_t newStyle) { style_ = newStyle; }
     virtual void changeWeight(int32_t newWeight) { setWeight(newWeight); }
-    virtual void setWeight(int32_t newWeight) { weight = newWeight; }
+    virtual void setWeight(int32_t newWeight) { weight_ = newWeight; }
     virtual void changeAlignment(int32_t newAlignment) { setAlignment(newAlignment); }
-    virtual void setAlignment(int32_t newAlignment) { alignment = newAlignment; }
-    virtual void setLineHeight(float newLineHeight) { lineHeight = newLineHeight; }
+    virtual void setAlignment(int32_t newAlignment) { alignment_ = newAlignment; }
+    virtual void setLineHeight(float newLineHeight) { lineHeight_ = newLineHeight; }
     // The size divided, respectively multiplied, by f; the line height stays.
-    virtual void divideSize(float f) { size /= f; }
-    virtual void multiplySize(float f) { size *= f; }
+    virtual void divideSize(float f) { size_ /= f; }
+    virtual void multiplySize(float f) { size_ *= f; }
 
     // All six fields equal.
     bool operator==(const Font& other) const;
 
 private:
-    std::string face = defaultFontFace;
-    float size = 12.0f;
-    int32_t style = 0;
-    int32_t weight = 1;
-    int32_t alignment = alignLeft | alignTop;
-    float lineHeight = 14.0f;
+    std::string face_ = defaultFontFace;
+    float size_ = 12.0f;
+    int32_t style_ = 0;
+    int32_t weight_ = 1;
+    int32_t alignment_ = alignLeft | alignTop;
+    float lineHeight_ = 14.0f;
 };
 
 } // namespace zevo

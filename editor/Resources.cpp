@@ -13,15 +13,15 @@ Resources::Resources(Radio* parent) : ResourceCache(parent)
     std::string samples = "Samples";
     if (const Preferences* machine = getSystemPreferences())
         machine->getString("SamplesDir", samples);
-    samplesFolder = System::getFolderLocation(System::resourcesFolder) + Folder(samples);
+    samplesFolder_ = System::getFolderLocation(System::resourcesFolder) + Folder(samples);
     if (Logger* logger = getLogger())
-        logger->log(2, "Resources::samplesPath = %s", samplesFolder.path().c_str());
+        logger->log(2, "Resources::samplesPath = %s", samplesFolder_.path().c_str());
 
     addFolder(System::getFolderLocation(System::commonDataFolder));
     addFolder(System::getFolderLocation(System::documentsFolder));
 
     if (const Preferences* user = getUserPreferences())
-        user->getString("DefaultSkin", skinName);
+        user->getString("DefaultSkin", skinName_);
 }
 
 Resources::~Resources() = default;
@@ -29,7 +29,7 @@ Resources::~Resources() = default;
 Error Resources::load(const File& file)
 {
     File source(file);
-    if (!document.load(source))
+    if (!document_.load(source))
         return ErrorImportFailed(__PRETTY_FUNCTION__, file);
     return NoError();
 }
@@ -43,7 +43,7 @@ void Resources::addFolder(const Folder& folder)
 {
     if (!folder.exists())
         return;
-    folders.push_back(folder);
+    folders_.push_back(folder);
     if (Logger* logger = getLogger())
         logger->log(2, "adding %s to resources", folder.path().c_str());
 }

@@ -34,18 +34,18 @@ public:
     // Empty until the skins are read.
     SkinCredits getSkinCredits() const override;
 
-    const Dictionary& getDocument() const { return document; }
+    const Dictionary& getDocument() const { return document_; }
     // Appends the folder to the sample search folders when it exists (logged); otherwise nothing.
     void addFolder(const Folder& folder);
-    std::vector<Folder> getFolders() const { return folders; }
-    const Folder& getSamplesFolder() const { return samplesFolder; }
-    const std::string& getSkinName() const { return skinName; }
+    std::vector<Folder> getFolders() const { return folders_; }
+    const Folder& getSamplesFolder() const { return samplesFolder_; }
+    const std::string& getSkinName() const { return skinName_; }
 
 private:
-    Dictionary document;
-    std::vector<Folder> folders;
-    Folder samplesFolder;
-    std::string skinName = "default";
+    Dictionary document_;
+    std::vector<Folder> folders_;
+    Folder samplesFolder_;
+    std::string skinName_ = "default";
 };
 
 // The process's resource cache as this class, or null (see getResources).

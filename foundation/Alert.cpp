@@ -6,10 +6,10 @@ namespace zevo
 {
 
 Alert::Alert(std::string title, std::string text, std::string detail)
-    : title(std::move(title)), text(std::move(text)), detail(std::move(detail))
+    : title_(std::move(title)), text_(std::move(text)), detail_(std::move(detail))
 {
-    if (this->detail.empty())
-        this->detail = this->text;
+    if (this->detail_.empty())
+        this->detail_ = this->text_;
 }
 
 void initMessageTexts(const std::string& pluginName)

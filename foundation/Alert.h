@@ -16,14 +16,14 @@ public:
     Alert& operator=(const Alert&) = default;
     constexpr ~Alert() = default;
 
-    const std::string& getTitle() const { return title; }
-    const std::string& getText() const { return text; }
-    const std::string& getDetail() const { return detail; }
+    const std::string& getTitle() const { return title_; }
+    const std::string& getText() const { return text_; }
+    const std::string& getDetail() const { return detail_; }
 
 private:
-    std::string title;
-    std::string text;
-    std::string detail;
+    std::string title_;
+    std::string text_;
+    std::string detail_;
 };
 
 // The process's message texts and alerts. They exist from load on and read empty until the product

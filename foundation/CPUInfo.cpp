@@ -113,58 +113,58 @@ std::string cpuName(const std::string& vendor, uint16_t family, uint16_t model, 
 }
 
 CPUAssembly::CPUAssembly(const platform::CpuProbe& probe, double measureSeconds)
-    : probe(probe), measureSeconds(measureSeconds > 0 ? measureSeconds : 1.0)
+    : probe_(probe), measureSeconds_(measureSeconds > 0 ? measureSeconds : 1.0)
 {
 }
 
 bool CPUAssembly::query()
 {
-    std::memset(vendor, 0, sizeof vendor);
-    std::memset(name, 0, sizeof name);
-    clockTicks = 0;
-    family = model = stepping = extFamily = extModel = 0;
-    features = 0;
-    if (!probe.hasCpuid())
+    std::memset(vendor_, 0, sizeof vendor_);
+    std::memset(name_, 0, sizeof name_);
+    clockTicks_ = 0;
+    family_ = model_ = stepping_ = extFamily_ = extModel_ = 0;
+    features_ = 0;
+    if (!probe_.hasCpuid())
         return false;
 
-    const std::string vendorText = cpuVendorText(probe);
-    std::memcpy(vendor, vendorText.data(), std::min(vendorText.size(), sizeof vendor - 1));
+    const std::string vendorText = cpuVendorText(probe_);
+    std::memcpy(vendor_, vendorText.data(), std::min(vendorText.size(), sizeof vendor_ - 1));
 
-    const platform::CpuidResult leaf1 = probe.cpuid(1);
+    const platform::CpuidResult leaf1 = probe_.cpuid(1);
     const uint32_t signature = leaf1.eax, features1 = leaf1.edx;
     uint32_t features2 = 0;
-    if (probe.cpuid(0x80000000u).eax >= 0x80000000u)
-        features2 = probe.cpuid(0x80000001u).edx;
+    if (probe_.cpuid(0x80000000u).eax >= 0x80000000u)
+        features2 = probe_.cpuid(0x80000001u).edx;
 
-    features = ((features1 >> 23) & 1u) | (((features2 >> 31) & 1u) << 1) | (((features1 >> 25) & 1u) << 2) |
-               (((features1 >> 26) & 1u) << 3);
+    features_ = ((features1 >> 23) & 1u) | (((features2 >> 31) & 1u) << 1) | (((features1 >> 25) & 1u) << 2) |
+                (((features1 >> 26) & 1u) << 3);
 
-    family = static_cast<uint16_t>((signature >> 8) & 15);
-    if (family == 15)
-        extFamily = static_cast<uint16_t>((signature >> 20) & 255);
-    model = static_cast<uint16_t>((signature >> 4) & 15);
-    if (model == 15)
-        extModel = static_cast<uint16_t>((signature >> 16) & 15);
-    stepping = static_cast<uint16_t>(signature & 15);
+    family_ = static_cast<uint16_t>((signature >> 8) & 15);
+    if (family_ == 15)
+        extFamily_ = static_cast<uint16_t>((signature >> 20) & 255);
+    model_ = static_cast<uint16_t>((signature >> 4) & 15);
+    if (model_ == 15)
+        extModel_ = static_cast<uint16_t>((signature >> 16) & 15);
+    stepping_ = static_cast<uint16_t>(signature & 15);
 
-    clockTicks = measureClockRate();
+    clockTicks_ = measureClockRate();
 
-    const std::string found = cpuName(vendor, family, model, extFamily, extModel);
-    std::memcpy(name, found.data(), std::min(found.size(), sizeof name - 1));
+    const std::string found = cpuName(vendor_, family_, model_, extFamily_, extModel_);
+    std::memcpy(name_, found.data(), std::min(found.size(), sizeof name_ - 1));
     return true;
 }
 
 uint64_t CPUAssembly::measureClockRate()
 {
-    const uint64_t frequency = probe.counterFrequency();
-    const uint64_t start = probe.timestamp();
+    const uint64_t frequency = probe_.counterFrequency();
+    const uint64_t start = probe_.timestamp();
     const uint64_t target =
-        probe.counter() + static_cast<uint64_t>(static_cast<double>(frequency) * measureSeconds);
-    while (probe.counter() < target)
+        probe_.counter() + static_cast<uint64_t>(static_cast<double>(frequency) * measureSeconds_);
+    while (probe_.counter() < target)
     {
     }
-    const uint64_t ticks = probe.timestamp() - start;
-    return static_cast<uint64_t>(static_cast<double>(ticks) / measureSeconds);
+    const uint64_t ticks = probe_.timestamp() - start;
+    return static_cast<uint64_t>(static_cast<double>(ticks) / measureSeconds_);
 }
 
 std::string cpuVendorText(const platform::CpuProbe& probe)

@@ -43,30 +43,30 @@ public:
 
     bool query() override;
     uint64_t measureClockRate() override;
-    uint32_t getClockMHz() const override { return static_cast<uint32_t>(clockTicks >> 20); }
-    std::string getName() const override { return name; }
-    std::string getVendor() const override { return vendor; }
-    uint16_t getFamily() const override { return family; }
-    uint16_t getModel() const override { return model; }
-    uint16_t getStepping() const override { return stepping; }
-    bool hasMMX() const override { return (features & 1u) != 0; }
-    bool hasSSE() const override { return (features & 4u) != 0; }
-    bool hasSSE2() const override { return (features & 8u) != 0; }
-    bool has3DNow() const override { return (features & 2u) != 0; }
+    uint32_t getClockMHz() const override { return static_cast<uint32_t>(clockTicks_ >> 20); }
+    std::string getName() const override { return name_; }
+    std::string getVendor() const override { return vendor_; }
+    uint16_t getFamily() const override { return family_; }
+    uint16_t getModel() const override { return model_; }
+    uint16_t getStepping() const override { return stepping_; }
+    bool hasMMX() const override { return (features_ & 1u) != 0; }
+    bool hasSSE() const override { return (features_ & 4u) != 0; }
+    bool hasSSE2() const override { return (features_ & 8u) != 0; }
+    bool has3DNow() const override { return (features_ & 2u) != 0; }
 
-    uint16_t getExtFamily() const { return extFamily; }
-    uint16_t getExtModel() const { return extModel; }
+    uint16_t getExtFamily() const { return extFamily_; }
+    uint16_t getExtModel() const { return extModel_; }
 
 private:
-    const platform::CpuProbe& probe;
-    double measureSeconds;
+    const platform::CpuProbe& probe_;
+    double measureSeconds_;
 
-    char vendor[13] = {};
-    char name[31] = {};
-    uint64_t clockTicks = 0;
-    uint16_t family = 0, model = 0, stepping = 0;
-    uint16_t extFamily = 0, extModel = 0;
-    uint32_t features = 0; // bit 0 MMX, bit 1 3DNow!, bit 2 SSE, bit 3 SSE2
+    char vendor_[13] = {};
+    char name_[31] = {};
+    uint64_t clockTicks_ = 0;
+    uint16_t family_ = 0, model_ = 0, stepping_ = 0;
+    uint16_t extFamily_ = 0, extModel_ = 0;
+    uint32_t features_ = 0; // bit 0 MMX, bit 1 3DNow!, bit 2 SSE, bit 3 SSE2
 };
 
 // The name table: the first matching entry, else "unknown".

@@ -15,26 +15,26 @@ public:
     CriticalSection& operator=(const CriticalSection&) { return *this; }
     ~CriticalSection() = default;
 
-    void enter() { mutex.lock(); }
+    void enter() { mutex_.lock(); }
     // Takes the lock only when it is free or already held by the caller; never waits.
-    bool tryEnter() { return mutex.try_lock(); }
-    void leave() { mutex.unlock(); }
+    bool tryEnter() { return mutex_.try_lock(); }
+    void leave() { mutex_.unlock(); }
 
     // Holds a critical section for the lifetime of a scope.
     class Guard
     {
     public:
-        explicit Guard(CriticalSection& section) : section(section) { section.enter(); }
-        ~Guard() { section.leave(); }
+        explicit Guard(CriticalSection& section) : section_(section) { section.enter(); }
+        ~Guard() { section_.leave(); }
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
 
     private:
-        CriticalSection& section;
+        CriticalSection& section_;
     };
 
 private:
-    std::recursive_mutex mutex;
+    std::recursive_mutex mutex_;
 };
 
 } // namespace zevo

@@ -6,7 +6,7 @@ namespace zevo
 {
 
 Error::Error(std::string location, const std::string& message)
-    : std::runtime_error(message), location(std::move(location))
+    : std::runtime_error(message), location_(std::move(location))
 {
 }
 
@@ -32,7 +32,7 @@ Error Error::combineWith(const Error& other)
 void Error::log() const
 {
     if (Logger* logger = getLogger())
-        logger->log(3, "%s:\n  [%s] %s", location.c_str(), code.c_str(), what());
+        logger->log(3, "%s:\n  [%s] %s", location_.c_str(), code_.c_str(), what());
 }
 
 NoError::NoError() : Error("", "")

@@ -22,14 +22,14 @@ public:
     const char* what() const noexcept override;
 
     std::string getMessage() const { return what(); }
-    std::string getCode() const { return code; }
-    std::string getLocation() const { return location; }
+    std::string getCode() const { return code_; }
+    std::string getLocation() const { return location_; }
 
-    bool isSuccess() const { return code == "EAOK"; }
+    bool isSuccess() const { return code_ == "EAOK"; }
 
     // Errors compare by their codes alone.
-    bool operator==(const Error& other) const { return code == other.code; }
-    bool operator!=(const Error& other) const { return code != other.code; }
+    bool operator==(const Error& other) const { return code_ == other.code_; }
+    bool operator!=(const Error& other) const { return code_ != other.code_; }
 
     // The first failure wins: this error when it is a failure, else the other.
     Error combine(const Error& other) const;
@@ -40,11 +40,11 @@ public:
     void log() const;
 
 protected:
-    void setCode(std::string newCode) { code = std::move(newCode); }
+    void setCode(std::string newCode) { code_ = std::move(newCode); }
 
 private:
-    std::string location;
-    std::string code;
+    std::string location_;
+    std::string code_;
 };
 
 class NoError : public Error

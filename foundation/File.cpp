@@ -64,8 +64,7 @@ std::string replaceExtension(const std::string& name, const std::string& extensi
 
 } // namespace
 
-FileFilter::FileFilter(std::string description, const std::string& extensionList)
-    : description(std::move(description))
+FileFilter::FileFilter(std::string text, const std::string& extensionList) : description(std::move(text))
 {
     size_t start = 0;
     while (start <= extensionList.size())
@@ -130,15 +129,15 @@ File::File(const std::string& path)
 }
 
 File::File(const Folder& base, const File& file)
-    : fileFolder(base + file.fileFolder), fileName(file.fileName), openStream(file.openStream)
+    : fileFolder_(base + file.fileFolder_), fileName_(file.fileName_), openStream_(file.openStream_)
 {
 }
 
 bool File::read(void* destination, uint32_t size, uint32_t)
 {
-    if (!isOpen() || openStream->eof() || openStream->fail())
+    if (!isOpen() || openStream_->eof() || openStream_->fail())
         return false;
-    lastRead = readBytes(*openStream, destination, size);
+    lastRead_ = readBytes(*openStream_, destination, size);
     return true;
 }
 
@@ -152,28 +151,28 @@ void File::setPath(const std::string& path)
     const size_t cut = path.find_last_of("\\/");
     if (cut == std::string::npos)
     {
-        fileFolder = Folder();
-        fileName = path;
+        fileFolder_ = Folder();
+        fileName_ = path;
         return;
     }
     // The separator stays with the folder text, so "/x" keeps its root.
-    fileFolder = Folder(path.substr(0, cut + 1));
-    fileName = path.substr(cut + 1);
+    fileFolder_ = Folder(path.substr(0, cut + 1));
+    fileName_ = path.substr(cut + 1);
 }
 
 std::string File::path() const
 {
-    const std::string folderPath = fileFolder.path();
+    const std::string folderPath = fileFolder_.path();
     if (folderPath.empty())
-        return fileName;
+        return fileName_;
     if (folderPath.back() == '/')
-        return folderPath + fileName;
-    return folderPath + "/" + fileName;
+        return folderPath + fileName_;
+    return folderPath + "/" + fileName_;
 }
 
 bool File::folderContains(const Folder& folder) const
 {
-    return folder.startsWith(fileFolder);
+    return folder.startsWith(fileFolder_);
 }
 
 int32_t File::openDialog(const std::string&, const std::string& title, const std::vector<FileFilter>& filters,
@@ -226,24 +225,24 @@ int32_t File::saveDialog(const std::string&, const std::string& title, const std
 
 std::string File::baseName() const
 {
-    const size_t dot = fileName.find_last_of('.');
-    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
+    const size_t dot = fileName_.find_last_of('.');
+    return dot == std::string::npos ? fileName_ : fileName_.substr(0, dot);
 }
 
 void File::setBaseName(const std::string& base)
 {
-    fileName = base + "." + extension();
+    fileName_ = base + "." + extension();
 }
 
 std::string File::extension() const
 {
-    const size_t dot = fileName.find_last_of('.');
-    return dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
+    const size_t dot = fileName_.find_last_of('.');
+    return dot == std::string::npos ? std::string() : fileName_.substr(dot + 1);
 }
 
 void File::setExtension(const std::string& extension)
 {
-    fileName = replaceExtension(fileName, extension);
+    fileName_ = replaceExtension(fileName_, extension);
 }
 
 bool File::makeUnique(const std::string& pattern)
@@ -257,7 +256,7 @@ bool File::makeUnique(const std::string& pattern)
     const bool numberLast = suffix.find('.') == std::string::npos && prefix.find('.') != std::string::npos;
 
     File candidate;
-    candidate.fileFolder = fileFolder;
+    candidate.fileFolder_ = fileFolder_;
     for (uint32_t n = 1; n <= maxUniqueTries; ++n)
     {
         std::string name = prefix + std::to_string(n) + suffix;
@@ -265,10 +264,10 @@ bool File::makeUnique(const std::string& pattern)
             name = replaceExtension(name, kept);
         else if (!kept.empty())
             name += "." + kept;
-        candidate.fileName = name;
+        candidate.fileName_ = name;
         if (!candidate.exists())
         {
-            fileName = name;
+            fileName_ = name;
             return true;
         }
     }
@@ -319,9 +318,9 @@ std::string File::sizeText() const
 bool File::openRead()
 {
     // A stream opened before is let go: the last copy holding it closes and frees it.
-    openStream = std::make_shared<std::fstream>(path(), std::ios::in | std::ios::binary);
-    lastRead = 0;
-    return openStream->is_open();
+    openStream_ = std::make_shared<std::fstream>(path(), std::ios::in | std::ios::binary);
+    lastRead_ = 0;
+    return openStream_->is_open();
 }
 
 bool File::open(bool readOnly)
@@ -331,52 +330,52 @@ bool File::open(bool readOnly)
     std::ios::openmode mode = std::ios::in | std::ios::binary;
     if (!readOnly)
         mode |= std::ios::out;
-    openStream = std::make_shared<std::fstream>(path(), mode);
-    lastRead = 0;
-    return openStream->is_open();
+    openStream_ = std::make_shared<std::fstream>(path(), mode);
+    lastRead_ = 0;
+    return openStream_->is_open();
 }
 
 bool File::close()
 {
-    if (openStream)
+    if (openStream_)
     {
-        openStream->close();
-        openStream.reset();
+        openStream_->close();
+        openStream_.reset();
     }
     return true;
 }
 
 bool File::isOpen() const
 {
-    return openStream && openStream->is_open();
+    return openStream_ && openStream_->is_open();
 }
 
 bool File::seek(uint32_t position)
 {
     if (!isOpen())
         return true;
-    openStream->clear();
-    openStream->seekg(static_cast<std::streamoff>(position), std::ios::beg);
+    openStream_->clear();
+    openStream_->seekg(static_cast<std::streamoff>(position), std::ios::beg);
     return true;
 }
 
 uint32_t File::tell() const
 {
-    if (!isOpen() || openStream->fail())
+    if (!isOpen() || openStream_->fail())
         return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(static_cast<std::streamoff>(openStream->tellg()));
+    return static_cast<uint32_t>(static_cast<std::streamoff>(openStream_->tellg()));
 }
 
 File File::withoutFolder() const
 {
     File file;
-    file.fileName = fileName;
+    file.fileName_ = fileName_;
     return file;
 }
 
 std::fstream* File::stream() const
 {
-    return isOpen() ? openStream.get() : nullptr;
+    return isOpen() ? openStream_.get() : nullptr;
 }
 
 } // namespace zevo

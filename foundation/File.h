@@ -20,17 +20,17 @@ class Window;
 struct FileFilter
 {
     FileFilter() = default;
-    FileFilter(std::string description, std::vector<std::string> extensions)
-        : description(std::move(description)), extensions(std::move(extensions))
+    FileFilter(std::string text, std::vector<std::string> list)
+        : description(std::move(text)), extensions(std::move(list))
     {
     }
     // Preferred for braces, so {"xml", "txt"} is a list and never a pair of characters pointers.
-    FileFilter(std::string description, std::initializer_list<std::string> extensions)
-        : description(std::move(description)), extensions(extensions)
+    FileFilter(std::string text, std::initializer_list<std::string> list)
+        : description(std::move(text)), extensions(list)
     {
     }
     // The extensions as one text separated by ";".
-    FileFilter(std::string description, const std::string& extensionList);
+    FileFilter(std::string text, const std::string& extensionList);
 
     std::string description;
     std::vector<std::string> extensions; // without "*." and without dot
@@ -87,8 +87,8 @@ public:
                                const std::vector<FileFilter>& filters, const File& initial, int32_t flags,
                                Window* owner);
 
-    virtual std::string name() const { return fileName; }
-    virtual void setName(const std::string& name) { fileName = name; }
+    virtual std::string name() const { return fileName_; }
+    virtual void setName(const std::string& name) { fileName_ = name; }
     // The name up to its last "."; the whole name when there is none.
     virtual std::string baseName() const;
     virtual void setBaseName(const std::string& base);
@@ -117,11 +117,11 @@ public:
     // The read position; all bits set when closed or failed.
     virtual uint32_t tell() const;
 
-    Folder folder() const { return fileFolder; }
+    Folder folder() const { return fileFolder_; }
     File withoutFolder() const;
     bool operator==(const File& other) const
     {
-        return fileFolder == other.fileFolder && fileName == other.fileName;
+        return fileFolder_ == other.fileFolder_ && fileName_ == other.fileName_;
     }
     // The open stream, or null. It stays valid while this file holds it.
     std::fstream* stream() const;
@@ -130,15 +130,15 @@ public:
     static constexpr uint32_t maxUniqueTries = 100000;
 
 protected:
-    uint32_t lastReadSize() const override { return lastRead; }
+    uint32_t lastReadSize() const override { return lastRead_; }
 
 private:
     friend class Folder;
 
-    Folder fileFolder;
-    std::string fileName;
-    std::shared_ptr<std::fstream> openStream;
-    uint32_t lastRead = 0;
+    Folder fileFolder_;
+    std::string fileName_;
+    std::shared_ptr<std::fstream> openStream_;
+    uint32_t lastRead_ = 0;
 };
 
 } // namespace zevo

@@ -80,7 +80,7 @@ bool readDirectory(const std::string& path, std::vector<Entry>& entries)
 
 } // namespace
 
-Folder::Folder(const std::string& path) : relative(!looksAbsolute(path))
+Folder::Folder(const std::string& path) : relative_(!looksAbsolute(path))
 {
     std::string piece;
     for (char c : path)
@@ -88,55 +88,55 @@ Folder::Folder(const std::string& path) : relative(!looksAbsolute(path))
         if (isSeparator(c))
         {
             if (!piece.empty())
-                components.push_back(std::move(piece));
+                components_.push_back(std::move(piece));
             piece.clear();
         }
         else
             piece += c;
     }
     if (!piece.empty())
-        components.push_back(std::move(piece));
+        components_.push_back(std::move(piece));
 }
 
 std::string Folder::path() const
 {
     std::string text;
-    for (size_t i = 0; i < components.size(); ++i)
+    for (size_t i = 0; i < components_.size(); ++i)
     {
         if (i > 0)
             text += separator;
-        text += components[i];
+        text += components_[i];
     }
-    if (!relative && !looksAbsolute(text))
+    if (!relative_ && !looksAbsolute(text))
         text.insert(text.begin(), separator);
     return text;
 }
 
 std::string Folder::name() const
 {
-    return components.empty() ? std::string() : components.back();
+    return components_.empty() ? std::string() : components_.back();
 }
 
 Folder Folder::parent() const
 {
     Folder result(*this);
-    if (!result.components.empty())
-        result.components.pop_back();
+    if (!result.components_.empty())
+        result.components_.pop_back();
     return result;
 }
 
 Folder Folder::tail(size_t n) const
 {
     Folder result;
-    if (components.size() >= n)
-        result.components.assign(components.end() - static_cast<std::ptrdiff_t>(n), components.end());
+    if (components_.size() >= n)
+        result.components_.assign(components_.end() - static_cast<std::ptrdiff_t>(n), components_.end());
     return result;
 }
 
 Folder Folder::append(const Folder& other)
 {
-    if (other.relative)
-        components.insert(components.end(), other.components.begin(), other.components.end());
+    if (other.relative_)
+        components_.insert(components_.end(), other.components_.begin(), other.components_.end());
     else
         *this = other;
     return *this;
@@ -156,8 +156,8 @@ File Folder::operator+(const File& file) const
 
 bool Folder::startsWith(const Folder& other) const
 {
-    return other.components.size() <= components.size() &&
-           std::equal(other.components.begin(), other.components.end(), components.begin());
+    return other.components_.size() <= components_.size() &&
+           std::equal(other.components_.begin(), other.components_.end(), components_.begin());
 }
 
 bool Folder::exists() const
@@ -209,8 +209,8 @@ bool Folder::create()
     if (exists())
         return true;
     Folder level;
-    level.relative = relative;
-    for (const std::string& component : components)
+    level.relative_ = relative_;
+    for (const std::string& component : components_)
     {
         // Added as it is: a component such as "a:b" is a name here, not a drive.
         level.addComponent(component);
@@ -245,8 +245,8 @@ size_t Folder::listFiles(std::vector<File>& out) const
         if (entry.kind == EntryKind::Other)
         {
             File file;
-            file.fileFolder = *this;
-            file.fileName = entry.name;
+            file.fileFolder_ = *this;
+            file.fileName_ = entry.name;
             out.push_back(std::move(file));
         }
     return out.size();

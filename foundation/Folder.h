@@ -35,13 +35,13 @@ public:
     Folder operator+(const Folder& other) const;
     File operator+(const File& file) const;
     // Equal components (case-sensitive); the relative flag is not compared.
-    bool operator==(const Folder& other) const { return components == other.components; }
+    bool operator==(const Folder& other) const { return components_ == other.components_; }
     bool operator<(const Folder& other) const { return path() < other.path(); }
     // True when other's components begin this folder's.
     bool startsWith(const Folder& other) const;
 
-    bool isRelative() const { return relative; }
-    const std::vector<std::string>& getComponents() const { return components; }
+    bool isRelative() const { return relative_; }
+    const std::vector<std::string>& getComponents() const { return components_; }
 
     bool exists() const;
     static Folder current();
@@ -68,10 +68,10 @@ public:
 private:
     friend class File;
 
-    void addComponent(std::string component) { components.push_back(std::move(component)); }
+    void addComponent(std::string component) { components_.push_back(std::move(component)); }
 
-    std::vector<std::string> components;
-    bool relative = true;
+    std::vector<std::string> components_;
+    bool relative_ = true;
 };
 
 // The file-system form of a path: every byte outside a small safe set escaped as %XX.

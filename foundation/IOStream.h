@@ -29,7 +29,7 @@ public:
     virtual std::string readString();
     // True when the next bytes are the magic's characters (no terminator); they are consumed.
     virtual bool expect(const std::string& magic);
-    virtual bool isOk() const { return ok; }
+    virtual bool isOk() const { return ok_; }
     // Reads size bytes; count is not used.
     virtual bool read(void* destination, uint32_t size, uint32_t count) = 0;
     // True when size bytes could be read and equal data.
@@ -40,7 +40,7 @@ protected:
     virtual uint32_t lastReadSize() const = 0;
 
 private:
-    bool ok = true;
+    bool ok_ = true;
 };
 
 // Raw reads and writes on standard streams, little-endian.

@@ -47,10 +47,10 @@ std::string Logger::defaultFolder()
 }
 
 Logger::Logger(int32_t threshold, Options options)
-    : threshold(threshold), clock(options.clock ? std::move(options.clock) : Clock(processSeconds)),
-      startTime(clock()), pluginName(std::move(options.pluginName))
+    : threshold_(threshold), clock_(options.clock ? std::move(options.clock) : Clock(processSeconds)),
+      startTime_(clock_()), pluginName_(std::move(options.pluginName))
 {
-    buffer[0] = 0;
+    buffer_[0] = 0;
     // Without a folder the path stays empty rather than falling back to the current directory.
     std::string folder = options.folder.empty() ? defaultFolder() : options.folder;
     if (!folder.empty())
@@ -58,25 +58,25 @@ Logger::Logger(int32_t threshold, Options options)
         if (!options.makerName.empty())
             folder += "/" + options.makerName;
         platform::makeFolders(folder);
-        path = folder + "/" + pluginName + ".log";
+        path_ = folder + "/" + pluginName_ + ".log";
     }
     // A file that cannot be created leaves a stream in a failed state, which swallows the lines.
-    file = std::make_unique<std::ofstream>();
-    if (!path.empty())
-        file->open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    file_ = std::make_unique<std::ofstream>();
+    if (!path_.empty())
+        file_->open(path_, std::ios::out | std::ios::trunc | std::ios::binary);
     logBanner("started");
 }
 
 Logger::~Logger()
 {
     logBanner("stopped");
-    file.reset();
-    values.clear();
+    file_.reset();
+    values_.clear();
 }
 
 void Logger::logBanner(const char* what)
 {
-    log(2, "---- %s logger %s @ %s --------", pluginName.c_str(), what, localTimeAndDate().c_str());
+    log(2, "---- %s logger %s @ %s --------", pluginName_.c_str(), what, localTimeAndDate().c_str());
 }
 
 void Logger::log(int32_t level, const char* format, ...)
@@ -99,11 +99,11 @@ void Logger::logError(int32_t level, const Error& error)
 
 void Logger::logValue(int32_t level, const std::string& key, int32_t value)
 {
-    if (level < threshold.load())
+    if (level < threshold_.load())
         return;
     {
-        std::lock_guard<std::mutex> hold(mutex);
-        auto [entry, added] = values.try_emplace(key, value);
+        std::lock_guard<std::mutex> hold(mutex_);
+        auto [entry, added] = values_.try_emplace(key, value);
         if (!added && entry->second == value)
             return;
         entry->second = value;
@@ -113,28 +113,28 @@ void Logger::logValue(int32_t level, const std::string& key, int32_t value)
 
 void Logger::logLine(int32_t level, const char* format, va_list arguments)
 {
-    if (!format || strnlen(format, formatLimit) >= formatLimit || level < threshold.load())
+    if (!format || strnlen(format, formatLimit) >= formatLimit || level < threshold_.load())
         return;
 
-    std::lock_guard<std::mutex> hold(mutex);
-    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    std::lock_guard<std::mutex> hold(mutex_);
+    std::vsnprintf(buffer_, sizeof buffer_, format, arguments);
 
-    const int64_t elapsed = std::llround((clock() - startTime) * 1000.0);
+    const int64_t elapsed = std::llround((clock_() - startTime_) * 1000.0);
     char prefix[96];
     std::snprintf(prefix, sizeof prefix, "%02lld:%02lld:%02lld:%03lld | ", (long long)(elapsed / 3600000),
                   (long long)(elapsed / 60000 % 60), (long long)(elapsed / 1000 % 60),
                   (long long)(elapsed % 1000));
 
-    if (file)
+    if (file_)
     {
-        *file << prefix << buffer << '\n';
-        file->flush();
+        *file_ << prefix << buffer_ << '\n';
+        file_->flush();
     }
     else
     {
         // Stand-in for the debugger output.
         std::fputs(prefix, stderr);
-        std::fputs(buffer, stderr);
+        std::fputs(buffer_, stderr);
         std::fputs("\n", stderr);
     }
 }

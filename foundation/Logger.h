@@ -52,8 +52,8 @@ public:
     Logger& operator=(const Logger&) = delete;
     virtual ~Logger();
 
-    void setLevel(int32_t threshold) { this->threshold.store(threshold); }
-    int32_t getLevel() const { return threshold.load(); }
+    void setLevel(int32_t threshold) { this->threshold_.store(threshold); }
+    int32_t getLevel() const { return threshold_.load(); }
 
     // One printf-style line. A text longer than the buffer is cut to it.
     void log(int32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -63,7 +63,7 @@ public:
     // "<key> is now <value>", only when the value differs from the last one logged for the key.
     void logValue(int32_t level, const std::string& key, int32_t value);
 
-    const std::string& getPath() const { return path; }
+    const std::string& getPath() const { return path_; }
 
     // The user's local application data ($XDG_STATE_HOME, else ~/.local/state, unless the platform's
     // root is pointed elsewhere).
@@ -73,15 +73,15 @@ private:
     void logLine(int32_t level, const char* format, va_list arguments) __attribute__((format(printf, 3, 0)));
     void logBanner(const char* what);
 
-    std::unique_ptr<std::ofstream> file;
-    std::atomic<int32_t> threshold;
-    Clock clock;
-    double startTime;
-    std::string pluginName;
-    std::string path;
-    std::mutex mutex;
-    std::map<std::string, int32_t> values;
-    char buffer[bufferSize];
+    std::unique_ptr<std::ofstream> file_;
+    std::atomic<int32_t> threshold_;
+    Clock clock_;
+    double startTime_;
+    std::string pluginName_;
+    std::string path_;
+    std::mutex mutex_;
+    std::map<std::string, int32_t> values_;
+    char buffer_[bufferSize];
 };
 
 // The process logger: null until the process controller installs one and after it removed it.

@@ -36,34 +36,34 @@ inline double oneToTwo(uint64_t mantissa52)
 
 } // namespace
 
-MersenneTwister::MersenneTwister(int32_t simdLevel) : simdLevel(simdLevel)
+MersenneTwister::MersenneTwister(int32_t level) : simdLevel_(level)
 {
     seed(5489u);
 }
 
 void MersenneTwister::seed(uint32_t seed)
 {
-    mt[0] = seed;
+    mt_[0] = seed;
     for (int32_t i = 1; i < n; ++i)
-        mt[i] = 1812433253u * (mt[i - 1] ^ (mt[i - 1] >> 30)) + uint32_t(i);
+        mt_[i] = 1812433253u * (mt_[i - 1] ^ (mt_[i - 1] >> 30)) + uint32_t(i);
     seeded();
 }
 
 void MersenneTwister::seedByArray(const uint32_t* keys, size_t length)
 {
-    mt[0] = 19650218u;
+    mt_[0] = 19650218u;
     for (int32_t i = 1; i < n; ++i)
-        mt[i] = 1812433253u * (mt[i - 1] ^ (mt[i - 1] >> 30)) + uint32_t(i);
+        mt_[i] = 1812433253u * (mt_[i - 1] ^ (mt_[i - 1] >> 30)) + uint32_t(i);
     int32_t i = 1;
     size_t j = 0;
     if (length > 0)
     {
         for (size_t k = std::max<size_t>(n, length); k > 0; --k)
         {
-            mt[i] = (mt[i] ^ ((mt[i - 1] ^ (mt[i - 1] >> 30)) * 1664525u)) + keys[j] + uint32_t(j);
+            mt_[i] = (mt_[i] ^ ((mt_[i - 1] ^ (mt_[i - 1] >> 30)) * 1664525u)) + keys[j] + uint32_t(j);
             if (++i >= n)
             {
-                mt[0] = mt[n - 1];
+                mt_[0] = mt_[n - 1];
                 i = 1;
             }
             if (++j >= length)
@@ -72,49 +72,49 @@ void MersenneTwister::seedByArray(const uint32_t* keys, size_t length)
     }
     for (int32_t k = n - 1; k > 0; --k)
     {
-        mt[i] = (mt[i] ^ ((mt[i - 1] ^ (mt[i - 1] >> 30)) * 1566083941u)) - uint32_t(i);
+        mt_[i] = (mt_[i] ^ ((mt_[i - 1] ^ (mt_[i - 1] >> 30)) * 1566083941u)) - uint32_t(i);
         if (++i >= n)
         {
-            mt[0] = mt[n - 1];
+            mt_[0] = mt_[n - 1];
             i = 1;
         }
     }
-    mt[0] = 0x80000000u;
+    mt_[0] = 0x80000000u;
     seeded();
 }
 
 void MersenneTwister::seeded()
 {
-    index = n;
-    prepared = 0;
-    if (simdLevel < 0)
-        simdLevel = getSIMDLevel();
+    index_ = n;
+    prepared_ = 0;
+    if (simdLevel_ < 0)
+        simdLevel_ = getSIMDLevel();
     if (isVectorised())
     {
         regenerate();
-        index = 0;
+        index_ = 0;
     }
 }
 
 uint32_t MersenneTwister::bits()
 {
-    if (index >= n)
+    if (index_ >= n)
     {
         regenerate();
-        index = 0;
+        index_ = 0;
     }
-    return mt[index++];
+    return mt_[index_++];
 }
 
 double MersenneTwister::uniform()
 {
-    if (!(prepared & 1u))
+    if (!(prepared_ & 1u))
     {
-        nextUniform = oneToTwo(uint64_t(bits()) << 20);
-        prepared |= 1u;
+        nextUniform_ = oneToTwo(uint64_t(bits()) << 20);
+        prepared_ |= 1u;
     }
-    const double result = nextUniform - 1.0;
-    nextUniform = oneToTwo(uint64_t(bits()) << 20);
+    const double result = nextUniform_ - 1.0;
+    nextUniform_ = oneToTwo(uint64_t(bits()) << 20);
     return result;
 }
 
@@ -126,13 +126,13 @@ double MersenneTwister::uniform52()
         const uint64_t low = bits();
         return oneToTwo((high << 20) | (low >> 12));
     };
-    if (!(prepared & 2u))
+    if (!(prepared_ & 2u))
     {
-        nextUniform52 = draw();
-        prepared |= 2u;
+        nextUniform52_ = draw();
+        prepared_ |= 2u;
     }
-    const double result = nextUniform52 - 1.0;
-    nextUniform52 = draw();
+    const double result = nextUniform52_ - 1.0;
+    nextUniform52_ = draw();
     return result;
 }
 
@@ -145,13 +145,13 @@ long double MersenneTwister::uniform63()
         // The top bit is the explicit integer bit of the extended format: 63 bits remain.
         return std::ldexp(static_cast<long double>(((high << 32) | low) & 0x7FFFFFFFFFFFFFFFull), -63);
     };
-    if (!(prepared & 4u))
+    if (!(prepared_ & 4u))
     {
-        nextUniform63 = draw();
-        prepared |= 4u;
+        nextUniform63_ = draw();
+        prepared_ |= 4u;
     }
-    const long double result = nextUniform63;
-    nextUniform63 = draw();
+    const long double result = nextUniform63_;
+    nextUniform63_ = draw();
     return result;
 }
 
@@ -175,16 +175,16 @@ void MersenneTwister::regenerate()
 void MersenneTwister::regenerateScalar()
 {
     for (int32_t i = 0; i < n - m; ++i)
-        mt[i] = twist(mt[i], mt[i + 1], mt[i + m]);
+        mt_[i] = twist(mt_[i], mt_[i + 1], mt_[i + m]);
     for (int32_t i = n - m; i < n - 1; ++i)
-        mt[i] = twist(mt[i], mt[i + 1], mt[i + m - n]);
-    mt[n - 1] = twist(mt[n - 1], mt[0], mt[m - 1]);
+        mt_[i] = twist(mt_[i], mt_[i + 1], mt_[i + m - n]);
+    mt_[n - 1] = twist(mt_[n - 1], mt_[0], mt_[m - 1]);
 }
 
 void MersenneTwister::regenerateVector()
 {
 #if defined(__SSE2__)
-    uint32_t* words = mt.data();
+    uint32_t* words = mt_.data();
     const __m128i upper = _mm_set1_epi32(int(upperBit));
     const __m128i lower = _mm_set1_epi32(int(lowerBits));
     const __m128i odd = _mm_set1_epi32(1);
@@ -206,12 +206,12 @@ void MersenneTwister::regenerateVector()
     for (; i + 4 <= n - m; i += 4)
         four(i, i + m);
     for (; i < n - m; ++i)
-        mt[i] = twist(mt[i], mt[i + 1], mt[i + m]);
+        mt_[i] = twist(mt_[i], mt_[i + 1], mt_[i + m]);
     for (; i + 4 <= n - 1; i += 4)
         four(i, i + m - n);
     for (; i < n - 1; ++i)
-        mt[i] = twist(mt[i], mt[i + 1], mt[i + m - n]);
-    mt[n - 1] = twist(mt[n - 1], mt[0], mt[m - 1]);
+        mt_[i] = twist(mt_[i], mt_[i + 1], mt_[i + m - n]);
+    mt_[n - 1] = twist(mt_[n - 1], mt_[0], mt_[m - 1]);
 #else
     regenerateScalar();
 #endif

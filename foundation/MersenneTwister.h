@@ -20,9 +20,9 @@ class MersenneTwister
 public:
     static constexpr int32_t stateWords = 624;
 
-    // simdLevel: 4 or more regenerates four words at a time; a negative level asks the processor at
+    // level: 4 or more regenerates four words at a time; a negative level asks the processor at
     // the first seeding. Seeded with 5489 until seeded otherwise.
-    explicit MersenneTwister(int32_t simdLevel = -1);
+    explicit MersenneTwister(int32_t level = -1);
 
     void seed(uint32_t seed);
     // The published initialisation by an array of keys.
@@ -38,7 +38,7 @@ public:
     // min + the high 32 bits of a word times (max - min + 1); INT32_MIN when max is below min.
     int32_t integer(int32_t min, int32_t max);
 
-    bool isVectorised() const { return simdLevel >= 4; }
+    bool isVectorised() const { return simdLevel_ >= 4; }
 
 private:
     void seeded();
@@ -46,13 +46,13 @@ private:
     void regenerateScalar();
     void regenerateVector();
 
-    std::array<uint32_t, stateWords> mt{};
-    int32_t index = stateWords;
-    uint8_t prepared = 0; // bit 0 uniform, bit 1 uniform52, bit 2 uniform63
-    double nextUniform = 0.0;
-    double nextUniform52 = 0.0;
-    long double nextUniform63 = 0.0L;
-    int32_t simdLevel;
+    std::array<uint32_t, stateWords> mt_{};
+    int32_t index_ = stateWords;
+    uint8_t prepared_ = 0; // bit 0 uniform, bit 1 uniform52, bit 2 uniform63
+    double nextUniform_ = 0.0;
+    double nextUniform52_ = 0.0;
+    long double nextUniform63_ = 0.0L;
+    int32_t simdLevel_;
 };
 
 } // namespace zevo

@@ -8,7 +8,7 @@ namespace zevo
 MessageValue MessageValue::fromInt64(int64_t value)
 {
     MessageValue result;
-    result.bits = uint64_t(value);
+    result.bits_ = uint64_t(value);
     return result;
 }
 
@@ -17,34 +17,34 @@ MessageValue MessageValue::fromFloat(float value)
     uint32_t word;
     std::memcpy(&word, &value, sizeof word);
     MessageValue result;
-    result.bits = word;
+    result.bits_ = word;
     return result;
 }
 
 MessageValue MessageValue::fromBool(bool value)
 {
     MessageValue result;
-    result.bits = value ? 1 : 0;
+    result.bits_ = value ? 1 : 0;
     return result;
 }
 
 MessageValue MessageValue::fromWords(int32_t first, int32_t second)
 {
     MessageValue result;
-    result.bits = uint64_t(uint32_t(first)) | uint64_t(uint32_t(second)) << 32;
+    result.bits_ = uint64_t(uint32_t(first)) | uint64_t(uint32_t(second)) << 32;
     return result;
 }
 
 MessageValue MessageValue::fromPointer(void* pointer, int32_t number)
 {
     MessageValue result = fromWords(0, number);
-    result.pointer = pointer;
+    result.pointer_ = pointer;
     return result;
 }
 
 float MessageValue::asFloat() const
 {
-    const uint32_t word = uint32_t(bits);
+    const uint32_t word = uint32_t(bits_);
     float value;
     std::memcpy(&value, &word, sizeof value);
     return value;
@@ -53,7 +53,7 @@ float MessageValue::asFloat() const
 Message::Message(Radio* source, int32_t id, MessageValue value) : Message(kindCode, source, id, value) {}
 
 Message::Message(int32_t kind, Radio* source, int32_t id, MessageValue value)
-    : source(source), kind(kind), id(id), value(value)
+    : source_(source), kind_(kind), id_(id), value_(value)
 {
 }
 
@@ -65,7 +65,7 @@ Message* Message::clone() const
 }
 
 ControlMessage::ControlMessage(Radio* source, int32_t id, const Point& point, MessageValue value)
-    : Message(kindCode, source, id, value), point(point)
+    : Message(kindCode, source, id, value), point_(point)
 {
 }
 
@@ -82,9 +82,9 @@ MidiMessage::MidiMessage(Radio* source, int32_t id, void* event, int32_t number)
     if (id == idEvent && event)
     {
         const auto* record = static_cast<const Event*>(event);
-        this->number = record->number;
-        amount = record->amount;
-        thirdWord = record->word;
+        this->number_ = record->number;
+        amount_ = record->amount;
+        thirdWord_ = record->word;
     }
 }
 
@@ -95,8 +95,8 @@ MidiMessage* MidiMessage::clone() const
 
 ParameterMessage::ParameterMessage(Radio* source, int32_t id, std::string name, int32_t sectionIndex,
                                    MessageValue value, float normalized, int32_t origin)
-    : Message(kindCode, source, id, value), name(std::move(name)), normalized(normalized),
-      sectionIndex(sectionIndex), origin(origin)
+    : Message(kindCode, source, id, value), name_(std::move(name)), normalized_(normalized),
+      sectionIndex_(sectionIndex), origin_(origin)
 {
 }
 
@@ -116,7 +116,7 @@ PluginMessage* PluginMessage::clone() const
 }
 
 ResourceMessage::ResourceMessage(Radio* source, int32_t id, std::string name, MessageValue value)
-    : Message(kindCode, source, id, value), name(std::move(name))
+    : Message(kindCode, source, id, value), name_(std::move(name))
 {
 }
 
@@ -135,7 +135,7 @@ int32_t WindowMessage::buttonFor(int32_t id)
 }
 
 WindowMessage::WindowMessage(Radio* source, int32_t id, int32_t code, Radio* editor, MessageValue value)
-    : Message(kindCode, source, id, value), code(code), button(buttonFor(id)), editor(editor)
+    : Message(kindCode, source, id, value), code_(code), button_(buttonFor(id)), editor_(editor)
 {
 }
 
@@ -148,13 +148,13 @@ WindowMessage::WindowMessage(Radio* source, int32_t id, int32_t code, const KeyR
                              MessageValue value)
     : WindowMessage(source, id, code, nullptr, value)
 {
-    this->keys = keys;
+    this->keys_ = keys;
 }
 
 WindowMessage::WindowMessage(Radio* source, int32_t id, int32_t code, const Point& point, MessageValue value)
     : WindowMessage(source, id, code, nullptr, value)
 {
-    this->point = point;
+    this->point_ = point;
 }
 
 WindowMessage::WindowMessage(Radio* source, int32_t id, Radio* editor)
@@ -165,14 +165,14 @@ WindowMessage::WindowMessage(Radio* source, int32_t id, Radio* editor)
 WindowMessage::WindowMessage(Radio* source, int32_t id, Radio* editor, const Point& point, MessageValue value)
     : WindowMessage(source, id, 0, editor, value)
 {
-    this->point = point;
+    this->point_ = point;
 }
 
 WindowMessage::WindowMessage(Radio* source, int32_t id, Radio* editor, const Point& point, DropRecord drop)
     : WindowMessage(source, id, 0, editor, MessageValue())
 {
-    this->point = point;
-    this->drop = std::move(drop);
+    this->point_ = point;
+    this->drop_ = std::move(drop);
 }
 
 WindowMessage::WindowMessage(Radio* source, int32_t id, MessageValue value)
@@ -186,7 +186,7 @@ WindowMessage* WindowMessage::clone() const
 }
 
 TimerMessage::TimerMessage(Radio* source, int32_t id, uint32_t tag, MessageValue value)
-    : Message(kindCode, source, id, value), tag(tag)
+    : Message(kindCode, source, id, value), tag_(tag)
 {
 }
 
@@ -197,9 +197,9 @@ TimerMessage* TimerMessage::clone() const
 
 void TimerMessage::setTimes(double newPeriod, double newSinceStart, double newSinceLast)
 {
-    period = newPeriod;
-    sinceStart = newSinceStart;
-    sinceLast = newSinceLast;
+    period_ = newPeriod;
+    sinceStart_ = newSinceStart;
+    sinceLast_ = newSinceLast;
 }
 
 SystemMessage::SystemMessage(Radio* source, int32_t id, MessageValue value)

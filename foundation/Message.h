@@ -26,20 +26,20 @@ public:
     static MessageValue fromWords(int32_t first, int32_t second);
     static MessageValue fromPointer(void* pointer, int32_t number = 0);
 
-    int64_t asInt64() const { return int64_t(bits); }
+    int64_t asInt64() const { return int64_t(bits_); }
     float asFloat() const;
-    bool asBool() const { return (bits & 0xFF) != 0; }
-    int32_t getFirst() const { return int32_t(uint32_t(bits)); }
-    int32_t getSecond() const { return int32_t(uint32_t(bits >> 32)); }
-    void* getPointer() const { return pointer; }
+    bool asBool() const { return (bits_ & 0xFF) != 0; }
+    int32_t getFirst() const { return int32_t(uint32_t(bits_)); }
+    int32_t getSecond() const { return int32_t(uint32_t(bits_ >> 32)); }
+    void* getPointer() const { return pointer_; }
     // The number that travels with the pointer.
     int32_t getNumber() const { return getSecond(); }
 
     bool operator==(const MessageValue& other) const = default;
 
 private:
-    uint64_t bits = 0; // the first byte is the least significant one
-    void* pointer = nullptr;
+    uint64_t bits_ = 0; // the first byte is the least significant one
+    void* pointer_ = nullptr;
 };
 
 // What travels on the message bus: the sender, a kind code (one per class), an id within the kind,
@@ -60,34 +60,34 @@ public:
     virtual Message* clone() const;
     virtual ~Message();
 
-    Radio* getSource() const { return source; }
-    void setSource(Radio* newSource) { source = newSource; }
-    int32_t getKind() const { return kind; }
-    int32_t getId() const { return id; }
-    void setId(int32_t newId) { id = newId; }
-    const MessageValue& getValue() const { return value; }
-    void setValue(const MessageValue& newValue) { value = newValue; }
+    Radio* getSource() const { return source_; }
+    void setSource(Radio* newSource) { source_ = newSource; }
+    int32_t getKind() const { return kind_; }
+    int32_t getId() const { return id_; }
+    void setId(int32_t newId) { id_ = newId; }
+    const MessageValue& getValue() const { return value_; }
+    void setValue(const MessageValue& newValue) { value_ = newValue; }
 
     // This message as the kind T, or null when it is of another kind (or a plain copy of the base).
     template <class T>
     T* as()
     {
-        return kind == T::kindCode ? dynamic_cast<T*>(this) : nullptr;
+        return kind_ == T::kindCode ? dynamic_cast<T*>(this) : nullptr;
     }
     template <class T>
     const T* as() const
     {
-        return kind == T::kindCode ? dynamic_cast<const T*>(this) : nullptr;
+        return kind_ == T::kindCode ? dynamic_cast<const T*>(this) : nullptr;
     }
 
 protected:
     Message(int32_t kind, Radio* source, int32_t id, MessageValue value);
 
 private:
-    Radio* source = nullptr;
-    int32_t kind = kindCode;
-    int32_t id = 0;
-    MessageValue value;
+    Radio* source_ = nullptr;
+    int32_t kind_ = kindCode;
+    int32_t id_ = 0;
+    MessageValue value_;
 };
 
 // From the editor to controls and from controls to their listeners. Ids 11 to 13 are named by the
@@ -107,14 +107,14 @@ public:
     ControlMessage(Radio* source, int32_t id);
     ControlMessage* clone() const override;
 
-    const Point& getPoint() const { return point; }
-    void setPoint(const Point& newPoint) { point = newPoint; }
-    const Rect& getRect() const { return rect; }
-    void setRect(const Rect& newRect) { rect = newRect; }
+    const Point& getPoint() const { return point_; }
+    void setPoint(const Point& newPoint) { point_ = newPoint; }
+    const Rect& getRect() const { return rect_; }
+    void setRect(const Rect& newRect) { rect_ = newRect; }
 
 private:
-    Point point;
-    Rect rect;
+    Point point_;
+    Rect rect_;
 };
 
 class MidiMessage : public Message
@@ -138,14 +138,14 @@ public:
     MidiMessage(Radio* source, int32_t id, void* event, int32_t number);
     MidiMessage* clone() const override;
 
-    int32_t getNumber() const { return number; }
-    float getAmount() const { return amount; }
-    int32_t getThirdWord() const { return thirdWord; }
+    int32_t getNumber() const { return number_; }
+    float getAmount() const { return amount_; }
+    int32_t getThirdWord() const { return thirdWord_; }
 
 private:
-    int32_t number = -1;
-    float amount = 0.0f;
-    int32_t thirdWord = 0;
+    int32_t number_ = -1;
+    float amount_ = 0.0f;
+    int32_t thirdWord_ = 0;
 };
 
 // A parameter's value: its name, section index, plain value (in the value), normalised value, and who
@@ -169,16 +169,16 @@ public:
                      float normalized, int32_t origin);
     ParameterMessage* clone() const override;
 
-    const std::string& getName() const { return name; }
-    float getNormalized() const { return normalized; }
-    int32_t getSectionIndex() const { return sectionIndex; }
-    int32_t getOrigin() const { return origin; }
+    const std::string& getName() const { return name_; }
+    float getNormalized() const { return normalized_; }
+    int32_t getSectionIndex() const { return sectionIndex_; }
+    int32_t getOrigin() const { return origin_; }
 
 private:
-    std::string name;
-    float normalized;
-    int32_t sectionIndex;
-    int32_t origin;
+    std::string name_;
+    float normalized_;
+    int32_t sectionIndex_;
+    int32_t origin_;
 };
 
 class PluginMessage : public Message
@@ -194,11 +194,11 @@ public:
     PluginMessage(Radio* source, int32_t id, MessageValue value = {});
     PluginMessage* clone() const override;
 
-    const std::string& getText() const { return text; }
-    void setText(std::string newText) { text = std::move(newText); }
+    const std::string& getText() const { return text_; }
+    void setText(std::string newText) { text_ = std::move(newText); }
 
 private:
-    std::string text;
+    std::string text_;
 };
 
 class ResourceMessage : public Message
@@ -211,10 +211,10 @@ public:
     ResourceMessage(Radio* source, int32_t id, std::string name, MessageValue value = {});
     ResourceMessage* clone() const override;
 
-    const std::string& getName() const { return name; }
+    const std::string& getName() const { return name_; }
 
 private:
-    std::string name;
+    std::string name_;
 };
 
 // Window events of the editor. The button field follows from the id alone. Ids without a name here
@@ -247,8 +247,7 @@ public:
     struct DropRecord
     {
         DropRecord() = default;
-        DropRecord(std::string text, int32_t start, int32_t end)
-            : text(std::move(text)), start(start), end(end)
+        DropRecord(std::string name, int32_t from, int32_t to) : text(std::move(name)), start(from), end(to)
         {
         }
         bool operator==(const DropRecord& other) const = default;
@@ -270,27 +269,27 @@ public:
     // The button code that an id carries: left for 3000 to 3002, right for 3003 to 3005, else none.
     static int32_t buttonFor(int32_t id);
 
-    int32_t getCode() const { return code; }
-    const KeyRecord& getKeys() const { return keys; }
-    const Point& getPoint() const { return point; }
-    void setPoint(const Point& newPoint) { point = newPoint; }
-    const Rect& getRect() const { return rect; }
-    void setRect(const Rect& newRect) { rect = newRect; }
-    const DropRecord& getDrop() const { return drop; }
-    int32_t getButton() const { return button; }
+    int32_t getCode() const { return code_; }
+    const KeyRecord& getKeys() const { return keys_; }
+    const Point& getPoint() const { return point_; }
+    void setPoint(const Point& newPoint) { point_ = newPoint; }
+    const Rect& getRect() const { return rect_; }
+    void setRect(const Rect& newRect) { rect_ = newRect; }
+    const DropRecord& getDrop() const { return drop_; }
+    int32_t getButton() const { return button_; }
     // The editor that sent the event, when the sender names one.
-    Radio* getEditor() const { return editor; }
+    Radio* getEditor() const { return editor_; }
 
 private:
     WindowMessage(Radio* source, int32_t id, int32_t code, Radio* editor, MessageValue value);
 
-    int32_t code;
-    KeyRecord keys = {0, 0, 0};
-    Point point;
-    Rect rect;
-    DropRecord drop;
-    int32_t button;
-    Radio* editor;
+    int32_t code_;
+    KeyRecord keys_ = {0, 0, 0};
+    Point point_;
+    Rect rect_;
+    DropRecord drop_;
+    int32_t button_;
+    Radio* editor_;
 };
 
 // A timer's tick. The timer writes its nominal period and the times since its start and its last tick
@@ -305,18 +304,18 @@ public:
     TimerMessage(Radio* source, int32_t id, uint32_t tag, MessageValue value = {});
     TimerMessage* clone() const override;
 
-    uint32_t getTag() const { return tag; }
-    double getPeriod() const { return period; }
-    double getSinceStart() const { return sinceStart; }
-    double getSinceLast() const { return sinceLast; }
+    uint32_t getTag() const { return tag_; }
+    double getPeriod() const { return period_; }
+    double getSinceStart() const { return sinceStart_; }
+    double getSinceLast() const { return sinceLast_; }
     // Milliseconds, seconds, seconds.
     void setTimes(double newPeriod, double newSinceStart, double newSinceLast);
 
 private:
-    uint32_t tag;
-    double period = 0.0;
-    double sinceStart = 0.0;
-    double sinceLast = 0.0;
+    uint32_t tag_;
+    double period_ = 0.0;
+    double sinceStart_ = 0.0;
+    double sinceLast_ = 0.0;
 };
 
 class SystemMessage : public Message

@@ -30,12 +30,12 @@ MiniDumper::MiniDumper()
     ours.sa_flags = SA_RESETHAND | SA_NODEFER;
 
     for (int i = 0; i < signalCount; ++i)
-        if (sigaction(handledSignals[i], nullptr, &previous[i]) == 0 &&
-            !isOurs(previous[i], &MiniDumper::handleSignal))
-            restoreOnSignal[i] = previous[i];
+        if (sigaction(handledSignals[i], nullptr, &previous_[i]) == 0 &&
+            !isOurs(previous_[i], &MiniDumper::handleSignal))
+            restoreOnSignal[i] = previous_[i];
     activeDumper.store(this);
     for (int i = 0; i < signalCount; ++i)
-        installed[i] = sigaction(handledSignals[i], &ours, nullptr) == 0;
+        installed_[i] = sigaction(handledSignals[i], &ours, nullptr) == 0;
 
     if (Logger* logger = getLogger())
         logger->log(2, "Minidumper: enabled");
@@ -45,13 +45,13 @@ MiniDumper::~MiniDumper()
 {
     for (int i = 0; i < signalCount; ++i)
     {
-        if (!installed[i])
+        if (!installed_[i])
             continue;
         // A handler that someone installed after ours is theirs to keep.
         struct sigaction current = {};
         if (sigaction(handledSignals[i], nullptr, &current) == 0 &&
             isOurs(current, &MiniDumper::handleSignal))
-            sigaction(handledSignals[i], &previous[i], nullptr);
+            sigaction(handledSignals[i], &previous_[i], nullptr);
     }
     MiniDumper* self = this;
     activeDumper.compare_exchange_strong(self, nullptr);

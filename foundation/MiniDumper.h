@@ -28,8 +28,8 @@ public:
 private:
     static void handleSignal(int signal);
 
-    struct sigaction previous[signalCount] = {};
-    bool installed[signalCount] = {};
+    struct sigaction previous_[signalCount] = {};
+    bool installed_[signalCount] = {};
 };
 
 // The process controller's crash handler: null before it was created and after it was deleted.

@@ -88,40 +88,40 @@ Mission& Mission::get()
 
 Mission::~Mission()
 {
-    if (ready)
+    if (ready_)
     {
-        ready = false;
+        ready_ = false;
         setResources(nullptr);
-        delete resources;
-        resources = nullptr;
+        delete resources_;
+        resources_ = nullptr;
         setSystemPreferences(nullptr);
-        delete machinePreferences;
-        machinePreferences = nullptr;
+        delete machinePreferences_;
+        machinePreferences_ = nullptr;
         setUserPreferences(nullptr);
-        delete userPreferences;
-        userPreferences = nullptr;
+        delete userPreferences_;
+        userPreferences_ = nullptr;
         deleteMiniDumper();
         setLogger(nullptr);
-        delete logger;
-        logger = nullptr;
+        delete logger_;
+        logger_ = nullptr;
         // Its one owner; after this nothing reaches it.
         delete setProductDescription(nullptr);
     }
-    else if (entered)
+    else if (entered_)
     {
         // The other services of a controller that never became ready stay where they are, but no
         // handler of ours may outlive the library.
         deleteMiniDumper();
     }
-    plugins.clear();
-    current = nullptr;
+    plugins_.clear();
+    current_ = nullptr;
 }
 
 void Mission::start()
 {
-    if (entered)
+    if (entered_)
         return;
-    entered = true;
+    entered_ = true;
 
     ProductDescription* description = getProductDescription();
     // Without a description there is nothing to name the services after; the library is broken.
@@ -130,17 +130,17 @@ void Mission::start()
     const std::string pluginName = description->getPluginName();
     System::setProductNames(description->getMakerName(), pluginName);
 
-    logger = new Logger(2, Logger::Options{description->getMakerName(), pluginName, {}, {}});
-    setLogger(logger);
-    logger->log(4, "%s %s (built @ %s)", pluginName.c_str(), description->getVersionText().c_str(),
-                buildStamp().c_str());
-    logger->logText(4, description->getSystemInfoText());
+    logger_ = new Logger(2, Logger::Options{description->getMakerName(), pluginName, {}, {}});
+    setLogger(logger_);
+    logger_->log(4, "%s %s (built @ %s)", pluginName.c_str(), description->getVersionText().c_str(),
+                 buildStamp().c_str());
+    logger_->logText(4, description->getSystemInfoText());
 
     System::setUp();
 
     const std::string key = description->getProductRegistryKey();
-    machinePreferences = new Preferences(description->getRegistryRoot(false), key, Preferences::openRead);
-    setSystemPreferences(machinePreferences);
+    machinePreferences_ = new Preferences(description->getRegistryRoot(false), key, Preferences::openRead);
+    setSystemPreferences(machinePreferences_);
     System::setInstallationValueReader(
         [](const std::string& name) -> std::optional<std::string>
         {
@@ -150,14 +150,14 @@ void Mission::start()
                 return value;
             return std::nullopt;
         });
-    userPreferences = new Preferences(description->getRegistryRoot(true), key,
-                                      Preferences::openRead | Preferences::openCreate);
-    setUserPreferences(userPreferences);
+    userPreferences_ = new Preferences(description->getRegistryRoot(true), key,
+                                       Preferences::openRead | Preferences::openCreate);
+    setUserPreferences(userPreferences_);
     setImportFilterMemory(preferencesFilterMemory([] { return getUserPreferences(); }));
 
     int32_t level = 0;
-    if (userPreferences->getInt("LogLevel", level))
-        logger->setLevel(level);
+    if (userPreferences_->getInt("LogLevel", level))
+        logger_->setLevel(level);
 
     description->init();
 
@@ -169,63 +169,63 @@ void Mission::start()
     const Folder folder = System::getFolderLocation(System::resourcesFolder);
     if (!folder.exists())
     {
-        logger->logError(3, ErrorPrefsKeyNotFound(__PRETTY_FUNCTION__, "InstallPath"));
+        logger_->logError(3, ErrorPrefsKeyNotFound(__PRETTY_FUNCTION__, "InstallPath"));
         System::fatalError(msgSupportFilesMissing);
         return;
     }
 
     std::string resourcesName = "Resources.xml";
-    machinePreferences->getString("ResourcesXmlFile", resourcesName);
+    machinePreferences_->getString("ResourcesXmlFile", resourcesName);
 
-    resources = description->createResources();
-    setResources(resources);
-    const Error loaded = resources ? resources->load(File(folder, File(resourcesName)))
-                                   : Error(ErrorImportFailed(__PRETTY_FUNCTION__, resourcesName));
+    resources_ = description->createResources();
+    setResources(resources_);
+    const Error loaded = resources_ ? resources_->load(File(folder, File(resourcesName)))
+                                    : Error(ErrorImportFailed(__PRETTY_FUNCTION__, resourcesName));
     if (!loaded.isSuccess())
     {
         System::fatalError(msgResourcesLoadError);
         return;
     }
-    ready = true;
+    ready_ = true;
 }
 
 void Mission::signIn(MissionMember* plugin)
 {
     if (!plugin)
         return;
-    if (plugins.empty())
+    if (plugins_.empty())
     {
         plugin->attachResources();
-        current = plugin;
+        current_ = plugin;
     }
-    plugins.push_back(plugin);
+    plugins_.push_back(plugin);
     if (Logger* processLogger = getLogger())
         processLogger->log(2, "plugin 0x%" PRIxPTR " signed in", addressOf(plugin));
 }
 
 void Mission::signOut(MissionMember* plugin)
 {
-    if (plugin == current)
+    if (plugin == current_)
     {
         plugin->detachResources();
-        current = nullptr;
+        current_ = nullptr;
     }
-    const auto found = std::find(plugins.begin(), plugins.end(), plugin);
-    if (found != plugins.end())
-        plugins.erase(found);
+    const auto found = std::find(plugins_.begin(), plugins_.end(), plugin);
+    if (found != plugins_.end())
+        plugins_.erase(found);
     if (Logger* processLogger = getLogger())
         processLogger->log(2, "plugin 0x%" PRIxPTR " signed out", addressOf(plugin));
     // The first of the list is always the current one.
-    if (!plugins.empty())
+    if (!plugins_.empty())
     {
-        current = plugins.front();
-        current->attachResources();
+        current_ = plugins_.front();
+        current_->attachResources();
     }
 }
 
 void Mission::broadcast()
 {
-    const std::vector<MissionMember*> members = plugins;
+    const std::vector<MissionMember*> members = plugins_;
     for (MissionMember* member : members)
     {
         SystemMessage message(nullptr, SystemMessage::idDisconnect);

@@ -46,25 +46,25 @@ public:
     // Starts the framework: once per controller, whatever the outcome.
     void start();
     // True once start has completed.
-    bool isStarted() const { return ready; }
+    bool isStarted() const { return ready_; }
 
     void signIn(MissionMember* plugin);
     void signOut(MissionMember* plugin);
     // Sends the system notice to disconnect, without a source, to every signed-in plug-in in order.
     void broadcast();
 
-    MissionMember* getCurrent() const { return current; }
-    const std::vector<MissionMember*>& getPlugins() const { return plugins; }
+    MissionMember* getCurrent() const { return current_; }
+    const std::vector<MissionMember*>& getPlugins() const { return plugins_; }
 
 private:
-    bool entered = false;
-    bool ready = false;
-    Logger* logger = nullptr;
-    Preferences* machinePreferences = nullptr;
-    Preferences* userPreferences = nullptr;
-    ResourceCache* resources = nullptr;
-    std::vector<MissionMember*> plugins;
-    MissionMember* current = nullptr;
+    bool entered_ = false;
+    bool ready_ = false;
+    Logger* logger_ = nullptr;
+    Preferences* machinePreferences_ = nullptr;
+    Preferences* userPreferences_ = nullptr;
+    ResourceCache* resources_ = nullptr;
+    std::vector<MissionMember*> plugins_;
+    MissionMember* current_ = nullptr;
 };
 
 } // namespace zevo

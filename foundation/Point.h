@@ -10,7 +10,7 @@ class Point
 {
 public:
     Point() = default;
-    Point(int32_t x, int32_t y) : x(x), y(y) {}
+    Point(int32_t atX, int32_t atY) : x(atX), y(atY) {}
 
     Point operator+(const Point& other) const;
     Point operator-(const Point& other) const;

@@ -59,14 +59,14 @@ std::vector<std::string> levelsOf(const std::string& subPath)
 } // namespace
 
 Preferences::Preferences(const RegistryRoot& root, const std::string& path, int flags)
-    : keyPath(path), flags(flags)
+    : keyPath_(path), flags_(flags)
 {
     routeHiveProblemsToTheLog();
-    openLevel(RegistryHive::get(root), nullptr, path, flags, key);
+    openLevel(RegistryHive::get(root), nullptr, path, flags, key_);
 }
 
 Preferences::Preferences(const Preferences& parent, std::optional<Key> opened, int flags)
-    : keyPath(parent.keyPath), key(std::move(opened)), flags(flags)
+    : keyPath_(parent.keyPath_), key_(std::move(opened)), flags_(flags)
 {
 }
 
@@ -109,9 +109,9 @@ bool Preferences::openLevel(const std::shared_ptr<RegistryHive>& hive, const Key
 
 std::optional<RegistryValue> Preferences::read(const std::string& name) const
 {
-    if (!key)
+    if (!key_)
         return std::nullopt;
-    return key->hive->value(key->path, name);
+    return key_->hive->value(key_->path, name);
 }
 
 bool Preferences::readFourBytes(const std::string& name, uint32_t& bits) const
@@ -132,10 +132,10 @@ bool Preferences::readFourBytes(const std::string& name, uint32_t& bits) const
 
 bool Preferences::exists(const std::string& name) const
 {
-    if (!key)
+    if (!key_)
         return false;
-    const std::string subPath = key->path.empty() ? name : key->path + "\\" + name;
-    if (platform::RegistryTree::isValidKeyPath(subPath) && key->hive->keyExists(subPath))
+    const std::string subPath = key_->path.empty() ? name : key_->path + "\\" + name;
+    if (platform::RegistryTree::isValidKeyPath(subPath) && key_->hive->keyExists(subPath))
         return true;
     return read(name).has_value();
 }
@@ -214,24 +214,24 @@ int32_t Preferences::getType(const std::string& name) const
 
 std::vector<std::string> Preferences::getValueNames() const
 {
-    return key ? key->hive->valueNames(key->path) : std::vector<std::string>();
+    return key_ ? key_->hive->valueNames(key_->path) : std::vector<std::string>();
 }
 
 std::vector<std::string> Preferences::getKeyNames() const
 {
-    return key ? key->hive->keyNames(key->path) : std::vector<std::string>();
+    return key_ ? key_->hive->keyNames(key_->path) : std::vector<std::string>();
 }
 
 Error Preferences::notSaved(const char* location, const std::string& name) const
 {
-    return ErrorPrefsKeyNotSaved(location, keyPath + "\\" + name);
+    return ErrorPrefsKeyNotSaved(location, keyPath_ + "\\" + name);
 }
 
 Error Preferences::write(const char* location, const std::string& name, uint32_t type, std::string bytes)
 {
-    if (!key || !key->writable)
+    if (!key_ || !key_->writable)
         return notSaved(location, name);
-    if (key->hive->setValue(key->path, RegistryValue{name, type, std::move(bytes)}) != 0)
+    if (key_->hive->setValue(key_->path, RegistryValue{name, type, std::move(bytes)}) != 0)
         return notSaved(location, name);
     return NoError();
 }
@@ -270,24 +270,24 @@ Error Preferences::setData(const std::string& name, const void* data, uint32_t s
 
 int32_t Preferences::deleteValue(const std::string& name)
 {
-    if (!key)
+    if (!key_)
         return EBADF;
-    if (!key->writable)
+    if (!key_->writable)
         return EACCES;
-    return key->hive->deleteValue(key->path, name);
+    return key_->hive->deleteValue(key_->path, name);
 }
 
 Error Preferences::clearValues()
 {
     // One change for all values: it ends whatever the hive answers, and no reader sees half of it.
-    if (!key || !key->writable || key->hive->replaceValues(key->path, {}) != 0)
-        return ErrorPrefsKeyNotSaved(__PRETTY_FUNCTION__, keyPath);
+    if (!key_ || !key_->writable || key_->hive->replaceValues(key_->path, {}) != 0)
+        return ErrorPrefsKeyNotSaved(__PRETTY_FUNCTION__, keyPath_);
     return NoError();
 }
 
 std::unique_ptr<Preferences> Preferences::openKey(const std::string& subPath, int flags) const
 {
-    std::optional<Key> current = key;
+    std::optional<Key> current = key_;
     for (const std::string& level : levelsOf(subPath))
     {
         std::optional<Key> next;

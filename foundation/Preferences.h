@@ -43,9 +43,9 @@ public:
     Preferences& operator=(const Preferences&) = delete;
     virtual ~Preferences();
 
-    bool isOpen() const { return key.has_value(); }
+    bool isOpen() const { return key_.has_value(); }
     // The path this object was opened with (sub-keys keep their parent's); names keys in messages.
-    const std::string& getKeyPath() const { return keyPath; }
+    const std::string& getKeyPath() const { return keyPath_; }
 
     // A sub-key or a value of that name.
     bool exists(const std::string& name) const;
@@ -100,9 +100,9 @@ private:
     Error write(const char* location, const std::string& name, uint32_t type, std::string bytes);
     Error notSaved(const char* location, const std::string& name) const;
 
-    std::string keyPath;
-    std::optional<Key> key;
-    int flags;
+    std::string keyPath_;
+    std::optional<Key> key_;
+    int flags_;
 };
 
 // The process's preferences under the product's key: the installation values and the user's values.

@@ -31,20 +31,20 @@ void backOff(int tries)
 
 } // namespace
 
-Radio::Radio(Radio* parent) : parent(parent) {}
+Radio::Radio(Radio* parent) : parent_(parent) {}
 
-Radio::Radio(const Radio& other) : Allocator(), settings(other.settings), parent(other.parent) {}
+Radio::Radio(const Radio& other) : Allocator(), settings_(other.settings_), parent_(other.parent_) {}
 
 Radio& Radio::operator=(const Radio& other)
 {
     if (this == &other)
         return *this;
-    settings = other.settings;
-    parent = other.parent;
-    keys = other.keys;
-    for (auto it = values.begin(); it != values.end();)
-        it = other.values.count(it->first) ? std::next(it) : values.erase(it);
-    for (const auto& [name, value] : other.values)
+    settings_ = other.settings_;
+    parent_ = other.parent_;
+    keys_ = other.keys_;
+    for (auto it = values_.begin(); it != values_.end();)
+        it = other.values_.count(it->first) ? std::next(it) : values_.erase(it);
+    for (const auto& [name, value] : other.values_)
     {
         if (const auto* flag = dynamic_cast<const Value<bool>*>(value.get()))
             setValue(name, flag->get());
@@ -61,16 +61,16 @@ Radio::~Radio()
     // transmitting, or being destroyed itself, then finishes first.
     for (int tries = 0;; ++tries)
     {
-        lock.enter();
-        if (stations.empty())
+        lock_.enter();
+        if (stations_.empty())
         {
-            lock.leave();
+            lock_.leave();
             break;
         }
-        Radio* station = *stations.begin();
-        if (!station->lock.tryEnter())
+        Radio* station = *stations_.begin();
+        if (!station->lock_.tryEnter())
         {
-            lock.leave();
+            lock_.leave();
             backOff(tries);
             continue;
         }
@@ -78,33 +78,33 @@ Radio::~Radio()
             logger->log(1, "Radio::0x%lx : forced tuning out of station 0x%lx", address(this),
                         address(station));
         station->removeListener(this);
-        station->lock.leave();
-        lock.leave();
+        station->lock_.leave();
+        lock_.leave();
         tries = 0;
     }
 
-    lock.enter();
-    while (!listeners.empty())
+    lock_.enter();
+    while (!listeners_.empty())
     {
-        Radio* listener = *listeners.begin();
+        Radio* listener = *listeners_.begin();
         if (Logger* logger = getLogger())
             logger->log(1, "Radio::0x%lx : forced tuning out of listener 0x%lx", address(this),
                         address(listener));
         listener->tuneOut(this);
         // An override that skipped the base must not leave this loop running forever.
-        if (listeners.count(listener))
+        if (listeners_.count(listener))
             removeListener(listener);
     }
-    lock.leave();
+    lock_.leave();
 }
 
 void Radio::disconnect()
 {
     if (Radio* editor = getEditor())
         tuneOut(editor);
-    CriticalSection::Guard guard(lock);
-    while (!listeners.empty())
-        removeListener(*listeners.begin());
+    CriticalSection::Guard guard(lock_);
+    while (!listeners_.empty())
+        removeListener(*listeners_.begin());
 }
 
 void Radio::init() {}
@@ -113,7 +113,7 @@ void Radio::exit() {}
 
 Radio* Radio::getPlugin()
 {
-    return parent && parent != this ? parent->getPlugin() : nullptr;
+    return parent_ && parent_ != this ? parent_->getPlugin() : nullptr;
 }
 
 Radio* Radio::getEditor()
@@ -124,12 +124,12 @@ Radio* Radio::getEditor()
 
 Radio* Radio::getParent()
 {
-    return parent;
+    return parent_;
 }
 
 void Radio::setParent(Radio* newParent)
 {
-    if (newParent == parent)
+    if (newParent == parent_)
         return;
     // Only index 0: parameters of module scope live once per module tree.
     auto retune = [this](bool in)
@@ -137,7 +137,7 @@ void Radio::setParent(Radio* newParent)
         ParameterLookup* tree = getSettings();
         if (!tree)
             return;
-        for (const std::string& key : keys)
+        for (const std::string& key : keys_)
         {
             Radio* parameter = tree->findParameter(key, 0);
             if (!parameter || tree->getParameterScope(parameter) != ParameterLookup::moduleScope)
@@ -149,20 +149,20 @@ void Radio::setParent(Radio* newParent)
         }
     };
     retune(false);
-    parent = newParent;
+    parent_ = newParent;
     retune(true);
 }
 
 void Radio::setSettings(ParameterLookup* newSettings)
 {
-    settings = newSettings;
+    settings_ = newSettings;
 }
 
 void Radio::tuneIn(std::string key)
 {
     if (key.empty())
         return;
-    keys.insert(key);
+    keys_.insert(key);
     forEachKeyedParameter(key, static_cast<void (Radio::*)(Radio*)>(&Radio::tuneIn));
 }
 
@@ -182,7 +182,7 @@ void Radio::tuneOut(std::string key)
 {
     if (key.empty())
         return;
-    keys.erase(key);
+    keys_.erase(key);
     forEachKeyedParameter(key, static_cast<void (Radio::*)(Radio*)>(&Radio::tuneOut));
 }
 
@@ -232,14 +232,14 @@ ParameterLookup* Radio::getModuleSettings() const
 
 Error Radio::transmit(Message& message)
 {
-    CriticalSection::Guard guard(lock);
-    if (listeners.empty())
+    CriticalSection::Guard guard(lock_);
+    if (listeners_.empty())
         return NoError();
     // Handlers may tune in and out, or destroy other listeners, while the delivery runs: walk a copy
     // and skip whoever has left the live set meanwhile.
-    const boost::container::small_vector<Radio*, 16> snapshot(listeners.begin(), listeners.end());
+    const boost::container::small_vector<Radio*, 16> snapshot(listeners_.begin(), listeners_.end());
     for (Radio* listener : snapshot)
-        if (listeners.count(listener))
+        if (listeners_.count(listener))
             listener->receive(message);
     return NoError();
 }
@@ -249,12 +249,12 @@ Error Radio::addListener(Radio* listener)
     if (!listener)
         return NoError();
     // One lock section for both steps, so no transmission from another thread falls between them.
-    CriticalSection::Guard guard(lock);
+    CriticalSection::Guard guard(lock_);
     removeListener(listener);
-    listeners.insert(listener);
+    listeners_.insert(listener);
     {
-        CriticalSection::Guard listenerGuard(listener->lock);
-        listener->stations.insert(this);
+        CriticalSection::Guard listenerGuard(listener->lock_);
+        listener->stations_.insert(this);
     }
     listenerAdded(listener);
     return NoError();
@@ -264,43 +264,43 @@ Error Radio::removeListener(Radio* listener)
 {
     if (!listener)
         return NoError();
-    CriticalSection::Guard guard(lock);
+    CriticalSection::Guard guard(lock_);
     listenerRemoved(listener);
-    listeners.erase(listener);
-    CriticalSection::Guard listenerGuard(listener->lock);
-    listener->stations.erase(this);
+    listeners_.erase(listener);
+    CriticalSection::Guard listenerGuard(listener->lock_);
+    listener->stations_.erase(this);
     return NoError();
 }
 
 bool Radio::hasListener(Radio* listener) const
 {
-    CriticalSection::Guard guard(lock);
-    return listeners.count(listener) != 0;
+    CriticalSection::Guard guard(lock_);
+    return listeners_.count(listener) != 0;
 }
 
 bool Radio::hasStation(Radio* station) const
 {
-    CriticalSection::Guard guard(lock);
-    return stations.count(station) != 0;
+    CriticalSection::Guard guard(lock_);
+    return stations_.count(station) != 0;
 }
 
 std::vector<Radio*> Radio::getListeners() const
 {
-    CriticalSection::Guard guard(lock);
-    return std::vector<Radio*>(listeners.begin(), listeners.end());
+    CriticalSection::Guard guard(lock_);
+    return std::vector<Radio*>(listeners_.begin(), listeners_.end());
 }
 
 void Radio::forgetStation(Radio* station)
 {
-    CriticalSection::Guard guard(lock);
-    stations.erase(station);
+    CriticalSection::Guard guard(lock_);
+    stations_.erase(station);
 }
 
 ParameterLookup* Radio::getSettings() const
 {
-    if (settings)
-        return settings;
-    return parent ? parent->getModuleSettings() : nullptr;
+    if (settings_)
+        return settings_;
+    return parent_ ? parent_->getModuleSettings() : nullptr;
 }
 
 } // namespace zevo

@@ -45,12 +45,12 @@ public:
         static_assert(std::is_same_v<T, bool> || std::is_same_v<T, float>, "named values are bool or float");
 
     public:
-        explicit Value(T value) : value(value) {}
-        T get() const { return value.load(std::memory_order_relaxed); }
-        void set(T newValue) { value.store(newValue, std::memory_order_relaxed); }
+        explicit Value(T value) : value_(value) {}
+        T get() const { return value_.load(std::memory_order_relaxed); }
+        void set(T newValue) { value_.store(newValue, std::memory_order_relaxed); }
 
     private:
-        std::atomic<T> value;
+        std::atomic<T> value_;
     };
 
     explicit Radio(Radio* parent = nullptr);
@@ -110,7 +110,7 @@ public:
     void setValue(std::string_view name, T value);
 
 protected:
-    CriticalSection& getLock() const { return lock; }
+    CriticalSection& getLock() const { return lock_; }
     // The listeners as they are now, in delivery order.
     std::vector<Radio*> getListeners() const;
 
@@ -119,20 +119,20 @@ private:
     // first that is missing.
     void forEachKeyedParameter(const std::string& key, void (Radio::*operation)(Radio*));
 
-    ParameterLookup* settings = nullptr;
-    Radio* parent = nullptr;
-    mutable CriticalSection lock;
-    std::set<Radio*> listeners;
-    std::set<Radio*> stations;
-    std::set<std::string> keys;
-    std::map<std::string, std::unique_ptr<ValueBase>, std::less<>> values;
+    ParameterLookup* settings_ = nullptr;
+    Radio* parent_ = nullptr;
+    mutable CriticalSection lock_;
+    std::set<Radio*> listeners_;
+    std::set<Radio*> stations_;
+    std::set<std::string> keys_;
+    std::map<std::string, std::unique_ptr<ValueBase>, std::less<>> values_;
 };
 
 template <class T>
 T Radio::getValue(std::string_view name) const
 {
-    const auto found = values.find(name);
-    if (found == values.end())
+    const auto found = values_.find(name);
+    if (found == values_.end())
         return T();
     const auto* value = dynamic_cast<const Value<T>*>(found->second.get());
     return value ? value->get() : T();
@@ -141,10 +141,10 @@ T Radio::getValue(std::string_view name) const
 template <class T>
 void Radio::setValue(std::string_view name, T newValue)
 {
-    const auto found = values.find(name);
-    if (found == values.end())
+    const auto found = values_.find(name);
+    if (found == values_.end())
     {
-        values.emplace(std::string(name), std::make_unique<Value<T>>(newValue));
+        values_.emplace(std::string(name), std::make_unique<Value<T>>(newValue));
         return;
     }
     if (auto* value = dynamic_cast<Value<T>*>(found->second.get()))

@@ -25,13 +25,13 @@ public:
     template <class Draw>
     auto operator()(Draw draw)
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        return draw(generator);
+        std::lock_guard<std::mutex> guard(mutex_);
+        return draw(generator_);
     }
 
 private:
-    std::mutex mutex;
-    Generator generator;
+    std::mutex mutex_;
+    Generator generator_;
 };
 
 template <class Generator>

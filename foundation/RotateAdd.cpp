@@ -47,49 +47,49 @@ RotateAdd::RotateAdd(uint32_t seedValue)
 void RotateAdd::load(const uint32_t* words)
 {
     for (int32_t i = 0; i < pairs; ++i)
-        state[i] = {words[2 * i], words[2 * i + 1]};
-    p1 = 0;
-    p2 = 10;
+        state_[i] = {words[2 * i], words[2 * i + 1]};
+    p1_ = 0;
+    p2_ = 10;
     for (int32_t i = 0; i < pairs; ++i)
-        seededCopy[i] = seededCopy[i + pairs] = state[i];
+        seededCopy_[i] = seededCopy_[i + pairs] = state_[i];
 }
 
 void RotateAdd::seed(uint32_t seedValue)
 {
-    lastSeed = seedValue;
+    lastSeed_ = seedValue;
     uint32_t words[2 * pairs];
     uint32_t s = seedValue;
     for (uint32_t& word : words)
         word = s = s * seedFactor + 1u;
     load(words);
     // The first step starts from the seeded state itself: keep the check from seeing it.
-    ++seededCopy[0].first;
+    ++seededCopy_[0].first;
     bits();
-    --seededCopy[0].first;
+    --seededCopy_[0].first;
     for (int i = 0; i < 30; ++i)
         bits();
 }
 
 bool RotateAdd::isBackAtSeed() const
 {
-    if (state[p1].first != seededCopy[0].first)
+    if (state_[p1_].first != seededCopy_[0].first)
         return false;
     // Pair p1 + k must hold seeded pair k: the doubled copy read from pairs - p1 on.
     for (int32_t j = 0; j < pairs; ++j)
-        if (!(state[j] == seededCopy[j + pairs - p1]))
+        if (!(state_[j] == seededCopy_[j + pairs - p1_]))
             return false;
     return true;
 }
 
 RotateAdd::Pair RotateAdd::advance()
 {
-    uint32_t y = state[p1].first;
-    uint32_t z = state[p1].second;
-    y = std::rotl(y, 19) + state[p2].first;
-    z = std::rotl(z, 27) + state[p2].second;
-    state[p1] = {z, y};
-    p1 = p1 == 0 ? pairs - 1 : p1 - 1;
-    p2 = p2 == 0 ? pairs - 1 : p2 - 1;
+    uint32_t y = state_[p1_].first;
+    uint32_t z = state_[p1_].second;
+    y = std::rotl(y, 19) + state_[p2_].first;
+    z = std::rotl(z, 27) + state_[p2_].second;
+    state_[p1_] = {z, y};
+    p1_ = p1_ == 0 ? pairs - 1 : p1_ - 1;
+    p2_ = p2_ == 0 ? pairs - 1 : p2_ - 1;
     return {y, z};
 }
 
@@ -97,8 +97,8 @@ uint64_t RotateAdd::bits()
 {
     if (isBackAtSeed())
     {
-        logReturnToSeed("rotate-add", lastSeed);
-        seed(lastSeed + 1u);
+        logReturnToSeed("rotate-add", lastSeed_);
+        seed(lastSeed_ + 1u);
     }
     const Pair result = advance();
     return (uint64_t(result.first) << 32) | result.second;
@@ -117,9 +117,9 @@ int32_t RotateAdd::integer(int32_t min, int32_t max)
 void RotateAdd::returnToSeed()
 {
     for (int32_t i = 0; i < pairs; ++i)
-        state[i] = seededCopy[i + pairs];
-    p1 = 0;
-    p2 = 10;
+        state_[i] = seededCopy_[i + pairs];
+    p1_ = 0;
+    p2_ = 10;
 }
 
 MultiplyWithCarry::MultiplyWithCarry(uint32_t seedValue)
@@ -130,22 +130,22 @@ MultiplyWithCarry::MultiplyWithCarry(uint32_t seedValue)
 void MultiplyWithCarry::seed(uint32_t seedValue)
 {
     uint32_t s = seedValue;
-    for (uint32_t& word : x)
+    for (uint32_t& word : x_)
         word = s = s * 29943829u - 1u;
-    carry = s * 29943829u - 1u;
+    carry_ = s * 29943829u - 1u;
     for (int i = 0; i < 19; ++i)
         bits();
 }
 
 uint32_t MultiplyWithCarry::bits()
 {
-    const uint64_t sum = 2111111111ull * x[3] + 1492ull * x[2] + 1776ull * x[1] + 5115ull * x[0] + carry;
-    x[3] = x[2];
-    x[2] = x[1];
-    x[1] = x[0];
-    x[0] = uint32_t(sum);
-    carry = uint32_t(sum >> 32);
-    return x[0];
+    const uint64_t sum = 2111111111ull * x_[3] + 1492ull * x_[2] + 1776ull * x_[1] + 5115ull * x_[0] + carry_;
+    x_[3] = x_[2];
+    x_[2] = x_[1];
+    x_[1] = x_[0];
+    x_[0] = uint32_t(sum);
+    carry_ = uint32_t(sum >> 32);
+    return x_[0];
 }
 
 double MultiplyWithCarry::uniform()
@@ -168,32 +168,32 @@ CombinedGenerator::CombinedGenerator(uint32_t seedValue)
 
 void CombinedGenerator::seed(uint32_t seedValue)
 {
-    lastSeed = seedValue;
+    lastSeed_ = seedValue;
     uint32_t words[2 * RotateAdd::pairs + 5];
     uint32_t s = seedValue;
     for (uint32_t& word : words)
         word = s = s * seedFactor + 1u;
-    rotateAdd.load(words);
+    rotateAdd_.load(words);
     for (int i = 0; i < 4; ++i)
-        multiplyWithCarry.x[i] = words[2 * RotateAdd::pairs + i];
-    multiplyWithCarry.carry = words[2 * RotateAdd::pairs + 4];
-    ++rotateAdd.seededCopy[0].first;
+        multiplyWithCarry_.x_[i] = words[2 * RotateAdd::pairs + i];
+    multiplyWithCarry_.carry_ = words[2 * RotateAdd::pairs + 4];
+    ++rotateAdd_.seededCopy_[0].first;
     bits();
-    --rotateAdd.seededCopy[0].first;
+    --rotateAdd_.seededCopy_[0].first;
     for (int i = 0; i < 30; ++i)
         bits();
 }
 
 uint64_t CombinedGenerator::bits()
 {
-    if (rotateAdd.isBackAtSeed())
+    if (rotateAdd_.isBackAtSeed())
     {
-        logReturnToSeed("combined", lastSeed);
-        seed(lastSeed + 1u);
+        logReturnToSeed("combined", lastSeed_);
+        seed(lastSeed_ + 1u);
     }
-    const RotateAdd::Pair turned = rotateAdd.advance();
-    const uint32_t word = multiplyWithCarry.bits();
-    const uint32_t high = std::rotl(multiplyWithCarry.getCarry(), 8) + turned.first;
+    const RotateAdd::Pair turned = rotateAdd_.advance();
+    const uint32_t word = multiplyWithCarry_.bits();
+    const uint32_t high = std::rotl(multiplyWithCarry_.getCarry(), 8) + turned.first;
     const uint32_t low = word + turned.second;
     return (uint64_t(high) << 32) | low;
 }

@@ -48,11 +48,11 @@ private:
     // One step without the check: y (first) and z (second).
     Pair advance();
 
-    std::array<Pair, pairs> state{};
-    std::array<Pair, 2 * pairs> seededCopy{}; // the seeded pairs twice, to compare at any rotation
-    int32_t p1 = 0;
-    int32_t p2 = 10;
-    uint32_t lastSeed = 0;
+    std::array<Pair, pairs> state_{};
+    std::array<Pair, 2 * pairs> seededCopy_{}; // the seeded pairs twice, to compare at any rotation
+    int32_t p1_ = 0;
+    int32_t p2_ = 10;
+    uint32_t lastSeed_ = 0;
 };
 
 // The multiply-with-carry generator: four words and a carry, factors 2111111111, 1492, 1776 and 5115.
@@ -68,13 +68,13 @@ public:
     // min + the high 32 bits of the next word times (max - min + 1); INT32_MIN when max is below min.
     int32_t integer(int32_t min, int32_t max);
 
-    uint32_t getCarry() const { return carry; }
+    uint32_t getCarry() const { return carry_; }
 
 private:
     friend class CombinedGenerator;
 
-    std::array<uint32_t, 4> x{}; // x0 .. x3
-    uint32_t carry = 0;
+    std::array<uint32_t, 4> x_{}; // x0 .. x3
+    uint32_t carry_ = 0;
 };
 
 // A rotate-add and a multiply-with-carry generator of its own, stepped together.
@@ -91,9 +91,9 @@ public:
     int32_t integer(int32_t min, int32_t max);
 
 private:
-    RotateAdd rotateAdd;
-    MultiplyWithCarry multiplyWithCarry;
-    uint32_t lastSeed = 0;
+    RotateAdd rotateAdd_;
+    MultiplyWithCarry multiplyWithCarry_;
+    uint32_t lastSeed_ = 0;
 };
 
 } // namespace zevo

@@ -3,24 +3,24 @@
 namespace zevo
 {
 
-SharedObject::SharedObject() : count(new Counter{1}) {}
+SharedObject::SharedObject() : count_(new Counter{1}) {}
 
-SharedObject::SharedObject(const SharedObject& other) : count(other.count), last(other.last)
+SharedObject::SharedObject(const SharedObject& other) : count_(other.count_), last_(other.last_)
 {
-    if (count)
-        count->value.fetch_add(1);
+    if (count_)
+        count_->value.fetch_add(1);
 }
 
 SharedObject& SharedObject::operator=(const SharedObject& other)
 {
-    if (this == &other || count == other.count)
+    if (this == &other || count_ == other.count_)
         return *this;
     dropShare();
-    if (other.count)
-        other.count->value.fetch_add(1);
-    count = other.count;
-    last = other.last;
-    released = false;
+    if (other.count_)
+        other.count_->value.fetch_add(1);
+    count_ = other.count_;
+    last_ = other.last_;
+    released_ = false;
     return *this;
 }
 
@@ -31,13 +31,13 @@ SharedObject::~SharedObject()
 
 int32_t SharedObject::addRef()
 {
-    return count->value.fetch_add(1) + 1;
+    return count_->value.fetch_add(1) + 1;
 }
 
 int32_t SharedObject::release()
 {
-    released = true;
-    const int32_t remaining = count->value.fetch_sub(1) - 1;
+    released_ = true;
+    const int32_t remaining = count_->value.fetch_sub(1) - 1;
     if (remaining == 0)
         delete this;
     return remaining;
@@ -45,31 +45,31 @@ int32_t SharedObject::release()
 
 bool SharedObject::isShared() const
 {
-    return count && count->value.load() > 1;
+    return count_ && count_->value.load() > 1;
 }
 
 int32_t SharedObject::getRefCount() const
 {
-    return count ? count->value.load() : 0;
+    return count_ ? count_->value.load() : 0;
 }
 
 // One atomic step decides who is last, so two holders giving up at once on two threads can neither
 // both keep the counter nor both free it.
 void SharedObject::dropShare()
 {
-    if (!count)
+    if (!count_)
         return;
-    const int32_t before = count->value.fetch_sub(1);
+    const int32_t before = count_->value.fetch_sub(1);
     if (before <= 1)
     {
-        last = true;
-        delete count;
+        last_ = true;
+        delete count_;
     }
     else
     {
-        released = true;
+        released_ = true;
     }
-    count = nullptr;
+    count_ = nullptr;
 }
 
 } // namespace zevo

@@ -31,7 +31,7 @@ public:
 
     bool isShared() const;
     // True once this object freed the counter as its last holder.
-    bool isLast() const { return last; }
+    bool isLast() const { return last_; }
     int32_t getRefCount() const;
 
 private:
@@ -43,9 +43,9 @@ private:
     // Drops this object's share; frees the counter when it was the last one.
     void dropShare();
 
-    Counter* count = nullptr;
-    bool last = false;
-    bool released = false;
+    Counter* count_ = nullptr;
+    bool last_ = false;
+    bool released_ = false;
 };
 
 // Holds one reference to a shared object. It adopts the reference it is given, without adding one,
@@ -55,12 +55,12 @@ class SharedObjectPtr
 {
 public:
     SharedObjectPtr() = default;
-    explicit SharedObjectPtr(T* object) : object(object) {}
-    SharedObjectPtr(SharedObjectPtr&& other) noexcept : object(std::exchange(other.object, nullptr)) {}
+    explicit SharedObjectPtr(T* object) : object_(object) {}
+    SharedObjectPtr(SharedObjectPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     SharedObjectPtr& operator=(SharedObjectPtr&& other) noexcept
     {
         if (this != &other)
-            reset(std::exchange(other.object, nullptr));
+            reset(std::exchange(other.object_, nullptr));
         return *this;
     }
     SharedObjectPtr(const SharedObjectPtr&) = delete;
@@ -70,18 +70,18 @@ public:
     // Releases the held object and takes over the new one without adding a reference.
     void reset(T* newObject = nullptr)
     {
-        T* old = std::exchange(object, newObject);
+        T* old = std::exchange(object_, newObject);
         if (old)
             old->release();
     }
 
-    T* get() const { return object; }
-    T* operator->() const { return object; }
-    T& operator*() const { return *object; }
-    explicit operator bool() const { return object != nullptr; }
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    T& operator*() const { return *object_; }
+    explicit operator bool() const { return object_ != nullptr; }
 
 private:
-    T* object = nullptr;
+    T* object_ = nullptr;
 };
 
 } // namespace zevo

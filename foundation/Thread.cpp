@@ -14,7 +14,7 @@ namespace zevo
 // leaves the worker nothing freed to read.
 struct Thread::Shared
 {
-    Shared(Radio* target, const Message& message) : target(target), message(message) {}
+    Shared(Radio* to, const Message& job) : target(to), message(job) {}
 
     Radio* const target;
     Message message;
@@ -29,7 +29,7 @@ struct Thread::Shared
 };
 
 Thread::Thread(Radio* target, const Message& message, bool start)
-    : shared(std::make_shared<Shared>(target, message)), startIdle(!start)
+    : shared_(std::make_shared<Shared>(target, message)), startIdle_(!start)
 {
     this->start();
 }
@@ -37,12 +37,12 @@ Thread::Thread(Radio* target, const Message& message, bool start)
 Thread::~Thread()
 {
     stop();
-    if (!worker.joinable())
+    if (!worker_.joinable())
         return;
-    if (worker.get_id() == std::this_thread::get_id())
-        worker.detach();
+    if (worker_.get_id() == std::this_thread::get_id())
+        worker_.detach();
     else
-        worker.join();
+        worker_.join();
 }
 
 int32_t Thread::systemPriority(int32_t number)
@@ -57,20 +57,20 @@ int32_t Thread::systemPriority(int32_t number)
 
 void Thread::setPriority(int32_t number)
 {
-    shared->priority = systemPriority(number);
-    if (const int64_t id = shared->threadId.load())
-        platform::setThreadPriority(id, shared->priority);
+    shared_->priority = systemPriority(number);
+    if (const int64_t id = shared_->threadId.load())
+        platform::setThreadPriority(id, shared_->priority);
 }
 
 int32_t Thread::getPriority() const
 {
-    return shared->priority.load();
+    return shared_->priority.load();
 }
 
 void Thread::wake()
 {
     // The job it starts may delete this object before the call returns.
-    const std::shared_ptr<Shared> keep = shared;
+    const std::shared_ptr<Shared> keep = shared_;
     keep->idle = false;
     keep->pending = true;
     keep->wakeSignal.release();
@@ -78,46 +78,46 @@ void Thread::wake()
 
 void Thread::markIdle()
 {
-    shared->idle = true;
+    shared_->idle = true;
 }
 
 bool Thread::waitIdle()
 {
-    if (!shared->idle.exchange(true))
+    if (!shared_->idle.exchange(true))
         return false;
-    if (!shared->busy)
+    if (!shared_->busy)
         return true;
-    while (shared->busy)
+    while (shared_->busy)
         std::this_thread::yield();
     return false;
 }
 
 bool Thread::isIdle() const
 {
-    return shared->idle.load();
+    return shared_->idle.load();
 }
 
 bool Thread::isBusy() const
 {
-    return shared->busy.load() || shared->pending.load();
+    return shared_->busy.load() || shared_->pending.load();
 }
 
 void Thread::start()
 {
-    if (worker.joinable())
+    if (worker_.joinable())
     {
-        if (!shared->ended)
+        if (!shared_->ended)
             return;
         // A worker that ended is started afresh.
-        worker.join();
-        auto fresh = std::make_shared<Shared>(shared->target, shared->message);
-        fresh->priority = shared->priority.load();
-        shared = std::move(fresh);
+        worker_.join();
+        auto fresh = std::make_shared<Shared>(shared_->target, shared_->message);
+        fresh->priority = shared_->priority.load();
+        shared_ = std::move(fresh);
     }
-    shared->idle = true;
+    shared_->idle = true;
     try
     {
-        worker = std::thread(&Thread::loop, shared);
+        worker_ = std::thread(&Thread::loop, shared_);
     }
     catch (const std::system_error& error)
     {
@@ -125,17 +125,17 @@ void Thread::start()
             logger->log(3, "worker thread not started: %s", error.what());
         return;
     }
-    if (!startIdle)
+    if (!startIdle_)
         wake();
 }
 
 void Thread::stop()
 {
-    if (!worker.joinable())
+    if (!worker_.joinable())
         return;
-    shared->quit = true;
+    shared_->quit = true;
     markIdle();
-    shared->wakeSignal.release();
+    shared_->wakeSignal.release();
 }
 
 void Thread::loop(std::shared_ptr<Shared> shared)

@@ -48,16 +48,16 @@ public:
     static int32_t systemPriority(int32_t number);
     int32_t getPriority() const;
     // True while the worker thread exists.
-    bool isStarted() const { return worker.joinable(); }
+    bool isStarted() const { return worker_.joinable(); }
 
 private:
     struct Shared;
 
     static void loop(std::shared_ptr<Shared> shared);
 
-    std::shared_ptr<Shared> shared;
-    std::thread worker;
-    bool startIdle;
+    std::shared_ptr<Shared> shared_;
+    std::thread worker_;
+    bool startIdle_;
 };
 
 } // namespace zevo

@@ -23,21 +23,21 @@ unsigned long address(const void* pointer)
 } // namespace
 
 Timer::Timer(Radio* parent, const Message& message, int32_t periodMs, bool oneShot, bool startNow)
-    : Radio(parent), queue(platform::timerQueue()), nominalPeriod(double(periodMs)), period(double(periodMs)),
-      message(message.clone()), oneShot(oneShot)
+    : Radio(parent), queue_(platform::timerQueue()), nominalPeriod_(double(periodMs)),
+      period_(double(periodMs)), message_(message.clone()), oneShot_(oneShot)
 {
     if (startNow)
         start();
 }
 
 Timer::Timer(const Timer& other)
-    : Radio(other), queue(other.queue), nominalPeriod(other.nominalPeriod), period(other.period.load()),
-      message(nullptr), oneShot(other.oneShot.load())
+    : Radio(other), queue_(other.queue_), nominalPeriod_(other.nominalPeriod_), period_(other.period_.load()),
+      message_(nullptr), oneShot_(other.oneShot_.load())
 {
     {
-        CriticalSection::Guard guard(other.lock);
-        if (Message* kept = other.message.load())
-            message = kept->clone();
+        CriticalSection::Guard guard(other.lock_);
+        if (Message* kept = other.message_.load())
+            message_ = kept->clone();
     }
     if (other.isRunning())
         start();
@@ -45,24 +45,24 @@ Timer::Timer(const Timer& other)
 
 Timer::~Timer()
 {
-    oneShot = true;
+    oneShot_ = true;
     // A listener deleting the timer from inside its firing: that firing cannot be waited for.
     bool insideOwnFiring = false;
     for (const Firing* current = innermostFiring; current; current = current->outer)
         insideOwnFiring = insideOwnFiring || current->timer == this;
-    if (const TimerQueue::Id timer = handle.exchange(0))
+    if (const TimerQueue::Id timer = handle_.exchange(0))
         deletePlatformTimer(timer, !insideOwnFiring);
     // A firing that began before an earlier stop(false) has no handle left, but must not outlive us.
     if (!insideOwnFiring)
-        queue.waitForCallbacks(this);
+        queue_.waitForCallbacks(this);
 
-    Message* kept = message.load();
-    if (message.compare_exchange_strong(kept, nullptr))
+    Message* kept = message_.load();
+    if (message_.compare_exchange_strong(kept, nullptr))
         delete kept;
     else
     {
         if (Logger* logger = getLogger())
-            logger->log(3, "failed to delete object 0x%lx", address(message.load()));
+            logger->log(3, "failed to delete object 0x%lx", address(message_.load()));
     }
 
     if (insideOwnFiring)
@@ -86,7 +86,7 @@ void Timer::tuneOut(Radio* station)
 
 uint32_t Timer::dueMilliseconds() const
 {
-    const double milliseconds = std::trunc(period.load());
+    const double milliseconds = std::trunc(period_.load());
     if (!(milliseconds > 0.0))
         return 0;
     return uint32_t(std::min(milliseconds, double(TimerQueue::never - 1)));
@@ -96,23 +96,23 @@ void Timer::start()
 {
     // Held while the platform timer is made, so a firing that comes at once finds the handle and the
     // times already set.
-    CriticalSection::Guard guard(lock);
-    if (handle.load())
+    CriticalSection::Guard guard(lock_);
+    if (handle_.load())
         return;
-    const bool once = oneShot.load();
+    const bool once = oneShot_.load();
     const uint32_t due = dueMilliseconds();
-    startTime = lastTime = System::getTime();
-    running = true;
+    startTime_ = lastTime_ = System::getTime();
+    running_ = true;
     const TimerQueue::Id timer =
-        queue.create(&Timer::onQueue, this, due, once ? 0 : due,
-                     once ? TimerQueue::executeOnce : TimerQueue::executeInPersistentThread);
+        queue_.create(&Timer::onQueue, this, due, once ? 0 : due,
+                      once ? TimerQueue::executeOnce : TimerQueue::executeInPersistentThread);
     if (!timer)
     {
         if (Logger* logger = getLogger())
             logger->log(3, "timer 0x%lx: the system made no timer, it will not fire", address(this));
         return;
     }
-    handle = timer;
+    handle_ = timer;
 }
 
 void Timer::restart()
@@ -123,17 +123,17 @@ void Timer::restart()
 
 void Timer::stop(bool wait)
 {
-    const TimerQueue::Id current = handle.load();
+    const TimerQueue::Id current = handle_.load();
     if (!current)
         return;
     if (wait)
-        oneShot = true;
+        oneShot_ = true;
     else
     {
-        running = false;
-        queue.change(current, TimerQueue::never, 0);
+        running_ = false;
+        queue_.change(current, TimerQueue::never, 0);
     }
-    if (const TimerQueue::Id timer = handle.exchange(0))
+    if (const TimerQueue::Id timer = handle_.exchange(0))
         deletePlatformTimer(timer, wait);
 }
 
@@ -141,7 +141,7 @@ void Timer::deletePlatformTimer(TimerQueue::Id timer, bool wait)
 {
     // Pending means a callback is still running; the queue finishes the deletion by itself. Any other
     // failure will not change by trying again.
-    if (queue.remove(timer, wait) == TimerQueue::Removal::failed)
+    if (queue_.remove(timer, wait) == TimerQueue::Removal::failed)
     {
         if (Logger* logger = getLogger())
             logger->log(3, "failed to delete timer %lu", static_cast<unsigned long>(timer));
@@ -150,7 +150,7 @@ void Timer::deletePlatformTimer(TimerQueue::Id timer, bool wait)
 
 bool Timer::isRunning() const
 {
-    return handle.load() != 0;
+    return handle_.load() != 0;
 }
 
 void Timer::onQueue(void* argument, bool timerFired)
@@ -161,24 +161,24 @@ void Timer::onQueue(void* argument, bool timerFired)
 
 void Timer::fire()
 {
-    if (!running)
+    if (!running_)
         return;
     Message* delivery = nullptr;
     TimerQueue::Id firing = 0;
     {
-        CriticalSection::Guard guard(lock);
+        CriticalSection::Guard guard(lock_);
         const double now = System::getTime();
-        sinceLast = now - lastTime;
-        sinceStart = now - startTime;
-        lastTime = now;
-        Message* kept = message.load();
+        sinceLast_ = now - lastTime_;
+        sinceStart_ = now - startTime_;
+        lastTime_ = now;
+        Message* kept = message_.load();
         if (kept)
         {
             if (auto* tick = kept->as<TimerMessage>())
-                tick->setTimes(nominalPeriod, sinceStart, sinceLast);
+                tick->setTimes(nominalPeriod_, sinceStart_, sinceLast_);
             // Listeners get a copy, so neither setMessage nor the timer's deletion pulls it from under
             // them.
-            firing = handle.load();
+            firing = handle_.load();
             if (firing)
                 delivery = kept->clone();
         }
@@ -191,7 +191,7 @@ void Timer::fire()
     const bool alive = deliver(*delivery);
     delete delivery;
     // A listener that started the timer again gave it a new platform timer: that one is not done.
-    if (alive && oneShot && handle.load() == firing)
+    if (alive && oneShot_ && handle_.load() == firing)
         stop(false);
 }
 
@@ -222,17 +222,17 @@ bool Timer::deliver(Message& delivery)
 
 void Timer::setPeriod(double periodMs)
 {
-    period = periodMs;
-    if (const TimerQueue::Id current = handle.load())
+    period_ = periodMs;
+    if (const TimerQueue::Id current = handle_.load())
     {
         const uint32_t due = dueMilliseconds();
-        queue.change(current, due, oneShot ? 0 : due);
+        queue_.change(current, due, oneShot_ ? 0 : due);
     }
 }
 
 int32_t Timer::getPeriod() const
 {
-    return int32_t(std::lround(period.load()));
+    return int32_t(std::lround(period_.load()));
 }
 
 void Timer::setMessage(const Message& newMessage)
@@ -240,8 +240,8 @@ void Timer::setMessage(const Message& newMessage)
     Message* fresh = newMessage.clone();
     Message* old;
     {
-        CriticalSection::Guard guard(lock);
-        old = message.exchange(fresh);
+        CriticalSection::Guard guard(lock_);
+        old = message_.exchange(fresh);
     }
     delete old;
 }

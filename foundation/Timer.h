@@ -49,7 +49,7 @@ public:
     // Rounded to whole milliseconds.
     int32_t getPeriod() const;
     void setMessage(const Message& message);
-    bool isOneShot() const { return oneShot.load(); }
+    bool isOneShot() const { return oneShot_.load(); }
 
 private:
     // A delivery in progress, on the stack of the thread that runs it; the thread's deliveries form a
@@ -68,19 +68,19 @@ private:
     void deletePlatformTimer(platform::TimerQueue::Id timer, bool wait);
     uint32_t dueMilliseconds() const;
 
-    platform::TimerQueue& queue;
-    const double nominalPeriod;
-    std::atomic<double> period;
-    std::atomic<Message*> message;
-    std::atomic<bool> oneShot;
-    std::atomic<bool> running{false};
-    std::atomic<platform::TimerQueue::Id> handle{0};
+    platform::TimerQueue& queue_;
+    const double nominalPeriod_;
+    std::atomic<double> period_;
+    std::atomic<Message*> message_;
+    std::atomic<bool> oneShot_;
+    std::atomic<bool> running_{false};
+    std::atomic<platform::TimerQueue::Id> handle_{0};
     // Guards the times and the kept message against a firing; never held while calling out.
-    mutable CriticalSection lock;
-    double startTime = 0.0;
-    double lastTime = 0.0;
-    double sinceStart = 0.0;
-    double sinceLast = 0.0;
+    mutable CriticalSection lock_;
+    double startTime_ = 0.0;
+    double lastTime_ = 0.0;
+    double sinceStart_ = 0.0;
+    double sinceLast_ = 0.0;
 };
 
 } // namespace zevo

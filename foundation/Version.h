@@ -24,10 +24,10 @@ public:
     // major << 24 | minor << 16 | third << 8 | fourth.
     uint32_t toNumber() const;
 
-    uint8_t getMajor() const { return parts[0]; }
-    uint8_t getMinor() const { return parts[1]; }
-    uint8_t getThird() const { return parts[2]; }
-    uint8_t getFourth() const { return parts[3]; }
+    uint8_t getMajor() const { return parts_[0]; }
+    uint8_t getMinor() const { return parts_[1]; }
+    uint8_t getThird() const { return parts_[2]; }
+    uint8_t getFourth() const { return parts_[3]; }
 
     bool operator==(const Version& other) const;
     bool operator!=(const Version& other) const { return !(*this == other); }
@@ -40,7 +40,7 @@ public:
     bool isAtLeast(const Version& other, int32_t count) const;
 
 private:
-    uint8_t parts[4] = {0, 0, 0, 0};
+    uint8_t parts_[4] = {0, 0, 0, 0};
 };
 
 } // namespace zevo

@@ -5,16 +5,16 @@
 namespace zevo
 {
 
-WindowTimer::WindowTimer(platform::WindowHandle window, int32_t periodMs) : window(window)
+WindowTimer::WindowTimer(platform::WindowHandle window, int32_t periodMs) : window_(window)
 {
     if (platform::windowTimers().set(window, timerId, uint32_t(std::max(periodMs, 0))))
-        id = timerId;
+        id_ = timerId;
 }
 
 WindowTimer::~WindowTimer()
 {
-    if (id)
-        platform::windowTimers().kill(window, id);
+    if (id_)
+        platform::windowTimers().kill(window_, id_);
 }
 
 } // namespace zevo

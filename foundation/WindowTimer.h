@@ -21,13 +21,13 @@ public:
     WindowTimer& operator=(const WindowTimer&) = delete;
     virtual ~WindowTimer();
 
-    platform::WindowHandle getWindow() const { return window; }
+    platform::WindowHandle getWindow() const { return window_; }
     // 0 when the system made no timer.
-    uint32_t getId() const { return id; }
+    uint32_t getId() const { return id_; }
 
 private:
-    platform::WindowHandle window;
-    uint32_t id = 0;
+    platform::WindowHandle window_;
+    uint32_t id_ = 0;
 };
 
 } // namespace zevo

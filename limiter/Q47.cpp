@@ -19,18 +19,18 @@ float pluginSampleRate(Radio* owner)
 
 } // namespace
 
-Q47::Q47(Radio* owner) : StereoEffect(owner), core(pluginSampleRate(owner), &status) {}
+Q47::Q47(Radio* owner) : StereoEffect(owner), core_(pluginSampleRate(owner), &status_) {}
 
 Q47::~Q47() = default;
 
 int32_t Q47::getLatency() const
 {
-    return core.getLatency();
+    return core_.getLatency();
 }
 
 void Q47::reset()
 {
-    core.setProgram(core.getProgram());
+    core_.setProgram(core_.getProgram());
 }
 
 int32_t Q47::processStereo(IOPin& pin)
@@ -52,71 +52,71 @@ int32_t Q47::processStereo(const IOPin& input, IOPin& output)
     output.setLength(frames);
     const float* inputs[2] = {inLeft->getData(), inRight->getData()};
     float* outputs[2] = {outLeft->getData(), outRight->getData()};
-    return core.processReplacing(inputs, outputs, frames);
+    return core_.processReplacing(inputs, outputs, frames);
 }
 
 int32_t Q47::setParameter(int32_t index, float value)
 {
-    return core.setParameter(index, value);
+    return core_.setParameter(index, value);
 }
 
 float Q47::getParameterValue(int32_t index) const
 {
     Q47ParameterInfo info;
-    return core.getParameterInfo(index, &info) == Q47Status::success ? info.value : 0.0f;
+    return core_.getParameterInfo(index, &info) == Q47Status::success ? info.value : 0.0f;
 }
 
 float Q47::getParameterPlain(int32_t index) const
 {
     Q47ParameterInfo info;
-    return core.getParameterInfo(index, &info) == Q47Status::success ? info.plain : 0.0f;
+    return core_.getParameterInfo(index, &info) == Q47Status::success ? info.plain : 0.0f;
 }
 
 float Q47::setParameterPlain(int32_t index, float plain)
 {
-    core.setParameterPlain(index, plain);
+    core_.setParameterPlain(index, plain);
     return getParameterValue(index);
 }
 
 float Q47::toNormalized(int32_t index, float plain) const
 {
-    return core.toNormalized(index, plain);
+    return core_.toNormalized(index, plain);
 }
 
 float Q47::toPlain(int32_t index, float value) const
 {
-    return core.toPlain(index, value);
+    return core_.toPlain(index, value);
 }
 
 float Q47::getMeter(int32_t index) const
 {
     float value = 0.0f; // left alone for an index out of range
-    core.getMeter(index, &value);
+    core_.getMeter(index, &value);
     return value;
 }
 
 float Q47::getIndicator() const
 {
     float value = 0.0f;
-    core.getIndicator(0, &value);
+    core_.getIndicator(0, &value);
     return value;
 }
 
 int32_t Q47::getFavoriteProgram(int32_t slot) const
 {
     int32_t program = 0; // left alone for a slot out of range
-    core.getFavorite(slot, &program);
+    core_.getFavorite(slot, &program);
     return program;
 }
 
 int32_t Q47::setProgram(int32_t program)
 {
-    return core.setProgram(program);
+    return core_.setProgram(program);
 }
 
 int32_t Q47::getProgram() const
 {
-    return core.getProgram();
+    return core_.getProgram();
 }
 
 } // namespace zevo

@@ -51,12 +51,12 @@ public:
     int32_t getProgram() const;
 
     // What building the core answered.
-    int32_t getStatus() const { return status; }
-    const Q47Core& getCore() const { return core; }
+    int32_t getStatus() const { return status_; }
+    const Q47Core& getCore() const { return core_; }
 
 private:
-    int32_t status = 0;
-    Q47Core core;
+    int32_t status_ = 0;
+    Q47Core core_;
 };
 
 } // namespace zevo

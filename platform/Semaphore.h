@@ -22,10 +22,10 @@ public:
     bool wait(uint32_t milliseconds);
 
 private:
-    std::mutex mutex;
-    std::condition_variable available;
-    int32_t count;
-    const int32_t maximum;
+    std::mutex mutex_;
+    std::condition_variable available_;
+    int32_t count_;
+    const int32_t maximum_;
 };
 
 } // namespace zevo::platform

@@ -63,98 +63,98 @@ TimerQueue::Id TimerQueue::create(Callback callback, void* argument, uint32_t du
 {
     if (!callback)
         return 0;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (closed)
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_)
         return 0;
     const bool once = (flags & executeOnce) != 0;
-    const Id id = ++lastId;
-    entries.emplace(id, Entry{callback, argument, dueFrom(now(), dueMs),
-                              once ? 0 : int64_t(periodMs) * nanosecondsPerMillisecond, once});
+    const Id id = ++lastId_;
+    entries_.emplace(id, Entry{callback, argument, dueFrom(now(), dueMs),
+                               once ? 0 : int64_t(periodMs) * nanosecondsPerMillisecond, once});
     try
     {
         ensureDispatcher();
     }
     catch (const std::system_error&)
     {
-        entries.erase(id);
+        entries_.erase(id);
         return 0;
     }
-    changed.notify_all();
+    changed_.notify_all();
     return id;
 }
 
 bool TimerQueue::change(Id timer, uint32_t dueMs, uint32_t periodMs)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const auto found = entries.find(timer);
-    if (found == entries.end() || found->second.cancelled)
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = entries_.find(timer);
+    if (found == entries_.end() || found->second.cancelled)
         return false;
     Entry& entry = found->second;
     entry.dueAt = dueFrom(now(), dueMs);
     entry.period = entry.once ? 0 : int64_t(periodMs) * nanosecondsPerMillisecond;
-    changed.notify_all();
+    changed_.notify_all();
     return true;
 }
 
 TimerQueue::Removal TimerQueue::remove(Id timer, bool wait)
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    const auto found = entries.find(timer);
-    if (found == entries.end())
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto found = entries_.find(timer);
+    if (found == entries_.end())
         return Removal::failed;
     if (found->second.inFlight)
     {
         found->second.cancelled = true;
-        if (!wait || std::this_thread::get_id() == dispatcherId)
+        if (!wait || std::this_thread::get_id() == dispatcherId_)
             return Removal::pending;
         // The dispatcher erases it when the callback returns.
-        changed.wait(lock, [&] { return entries.find(timer) == entries.end(); });
+        changed_.wait(lock, [&] { return entries_.find(timer) == entries_.end(); });
     }
     else
-        entries.erase(found);
-    changed.notify_all();
+        entries_.erase(found);
+    changed_.notify_all();
     retireIdleDispatcher(lock);
     return Removal::done;
 }
 
 void TimerQueue::waitForCallbacks(const void* argument)
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    if (std::this_thread::get_id() == dispatcherId)
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (std::this_thread::get_id() == dispatcherId_)
         return;
-    changed.wait(lock, [&] { return argumentInFlight != argument; });
+    changed_.wait(lock, [&] { return argumentInFlight_ != argument; });
 }
 
 void TimerQueue::settle()
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    if (!running || std::this_thread::get_id() == dispatcherId)
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!running_ || std::this_thread::get_id() == dispatcherId_)
         return;
-    const uint64_t pass = ++passesRequested;
-    changed.notify_all();
-    changed.wait(lock, [&] { return passesCompleted >= pass || !running; });
+    const uint64_t pass = ++passesRequested_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return passesCompleted_ >= pass || !running_; });
 }
 
 bool TimerQueue::isDispatcherThread() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return std::this_thread::get_id() == dispatcherId;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::this_thread::get_id() == dispatcherId_;
 }
 
 bool TimerQueue::hasDispatcher() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return running || dispatcher.joinable();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return running_ || dispatcher_.joinable();
 }
 
 void TimerQueue::shutdown()
 {
     std::thread finishing;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        closed = true;
-        finishing = std::move(dispatcher);
-        changed.notify_all();
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        finishing = std::move(dispatcher_);
+        changed_.notify_all();
     }
     if (!finishing.joinable())
         return;
@@ -166,24 +166,24 @@ void TimerQueue::shutdown()
 
 void TimerQueue::ensureDispatcher()
 {
-    if (running)
+    if (running_)
         return;
     // A dispatcher that ended has already let go of the lock; only its return is left to wait for.
-    if (dispatcher.joinable())
-        dispatcher.join();
-    dispatcher = std::thread(&TimerQueue::run, this);
-    dispatcherId = dispatcher.get_id();
-    running = true;
+    if (dispatcher_.joinable())
+        dispatcher_.join();
+    dispatcher_ = std::thread(&TimerQueue::run, this);
+    dispatcherId_ = dispatcher_.get_id();
+    running_ = true;
 }
 
 void TimerQueue::retireIdleDispatcher(std::unique_lock<std::mutex>& lock)
 {
-    if (!entries.empty() || !running || std::this_thread::get_id() == dispatcherId)
+    if (!entries_.empty() || !running_ || std::this_thread::get_id() == dispatcherId_)
         return;
-    changed.wait(lock, [&] { return !running || !entries.empty(); });
-    if (running)
+    changed_.wait(lock, [&] { return !running_ || !entries_.empty(); });
+    if (running_)
         return;
-    std::thread finishing = std::move(dispatcher);
+    std::thread finishing = std::move(dispatcher_);
     lock.unlock();
     if (finishing.joinable())
         finishing.join();
@@ -192,23 +192,23 @@ void TimerQueue::retireIdleDispatcher(std::unique_lock<std::mutex>& lock)
 
 std::map<TimerQueue::Id, TimerQueue::Entry>::iterator TimerQueue::nextDue()
 {
-    auto best = entries.end();
-    for (auto it = entries.begin(); it != entries.end(); ++it)
+    auto best = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
         if (!it->second.cancelled && it->second.dueAt != neverAt &&
-            (best == entries.end() || it->second.dueAt < best->second.dueAt))
+            (best == entries_.end() || it->second.dueAt < best->second.dueAt))
             best = it;
     return best;
 }
 
 void TimerQueue::run()
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!closed)
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!closed_)
     {
-        const uint64_t pass = passesRequested;
+        const uint64_t pass = passesRequested_;
         const int64_t time = now();
         const auto due = nextDue();
-        if (due != entries.end() && due->second.dueAt <= time)
+        if (due != entries_.end() && due->second.dueAt <= time)
         {
             const Id id = due->first;
             Entry& entry = due->second;
@@ -223,33 +223,33 @@ void TimerQueue::run()
             else
                 entry.dueAt = neverAt;
             entry.inFlight = true;
-            argumentInFlight = entry.argument;
+            argumentInFlight_ = entry.argument;
             const Callback callback = entry.callback;
             void* const argument = entry.argument;
             lock.unlock();
             callback(argument, true);
             lock.lock();
-            argumentInFlight = nullptr;
-            const auto after = entries.find(id);
+            argumentInFlight_ = nullptr;
+            const auto after = entries_.find(id);
             after->second.inFlight = false;
             if (after->second.cancelled)
-                entries.erase(after);
-            changed.notify_all();
+                entries_.erase(after);
+            changed_.notify_all();
             continue;
         }
-        passesCompleted = pass;
-        changed.notify_all();
-        if (entries.empty())
+        passesCompleted_ = pass;
+        changed_.notify_all();
+        if (entries_.empty())
             break;
-        if (due == entries.end())
-            changed.wait(lock);
+        if (due == entries_.end())
+            changed_.wait(lock);
         else
-            changed.wait_for(lock, std::chrono::nanoseconds(std::min<int64_t>(due->second.dueAt - time,
-                                                                              int64_t(3600) * 1000000000)));
+            changed_.wait_for(lock, std::chrono::nanoseconds(std::min<int64_t>(due->second.dueAt - time,
+                                                                               int64_t(3600) * 1000000000)));
     }
-    running = false;
-    dispatcherId = {};
-    changed.notify_all();
+    running_ = false;
+    dispatcherId_ = {};
+    changed_.notify_all();
 }
 
 TimerQueue& timerQueue()

@@ -83,17 +83,17 @@ private:
     void retireIdleDispatcher(std::unique_lock<std::mutex>& lock);
     std::map<Id, Entry>::iterator nextDue();
 
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    std::map<Id, Entry> entries;
-    Id lastId = 0;
-    std::thread dispatcher;
-    std::thread::id dispatcherId;
-    bool running = false;
-    bool closed = false;
-    const void* argumentInFlight = nullptr;
-    uint64_t passesRequested = 0;
-    uint64_t passesCompleted = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<Id, Entry> entries_;
+    Id lastId_ = 0;
+    std::thread dispatcher_;
+    std::thread::id dispatcherId_;
+    bool running_ = false;
+    bool closed_ = false;
+    const void* argumentInFlight_ = nullptr;
+    uint64_t passesRequested_ = 0;
+    uint64_t passesCompleted_ = 0;
 };
 
 // The process's timer queue: the default one unless another is installed.

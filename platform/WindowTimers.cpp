@@ -24,21 +24,21 @@ bool WindowTimers::set(WindowHandle window, uint32_t id, uint32_t periodMs)
     if (!window)
         return false;
     const int64_t period = int64_t(std::max(periodMs, minimumPeriod)) * 1000000;
-    std::lock_guard<std::mutex> lock(mutex);
-    timers[{window, id}] = Timer{now() + period, period};
+    std::lock_guard<std::mutex> lock(mutex_);
+    timers_[{window, id}] = Timer{now() + period, period};
     return true;
 }
 
 bool WindowTimers::kill(WindowHandle window, uint32_t id)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return timers.erase({window, id}) != 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return timers_.erase({window, id}) != 0;
 }
 
 void WindowTimers::killAll(WindowHandle window)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    std::erase_if(timers, [window](const auto& timer) { return timer.first.first == window; });
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(timers_, [window](const auto& timer) { return timer.first.first == window; });
 }
 
 int32_t WindowTimers::pump(const Delivery& deliver)
@@ -50,9 +50,9 @@ int32_t WindowTimers::pump(const Delivery& deliver)
     };
     std::vector<Due> due;
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard<std::mutex> lock(mutex_);
         const int64_t time = now();
-        for (auto& [key, timer] : timers)
+        for (auto& [key, timer] : timers_)
         {
             if (timer.dueAt > time)
                 continue;
@@ -66,8 +66,8 @@ int32_t WindowTimers::pump(const Delivery& deliver)
     for (const Due& tick : due)
     {
         {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (!timers.count(tick.key))
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!timers_.count(tick.key))
                 continue;
         }
         deliver(tick.key.first, tick.key.second);
@@ -78,11 +78,11 @@ int32_t WindowTimers::pump(const Delivery& deliver)
 
 std::optional<double> WindowTimers::untilNext() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (timers.empty())
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (timers_.empty())
         return std::nullopt;
-    int64_t earliest = timers.begin()->second.dueAt;
-    for (const auto& [key, timer] : timers)
+    int64_t earliest = timers_.begin()->second.dueAt;
+    for (const auto& [key, timer] : timers_)
         earliest = std::min(earliest, timer.dueAt);
     return double(std::max<int64_t>(earliest - now(), 0)) * 1e-9;
 }

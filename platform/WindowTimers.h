@@ -45,8 +45,8 @@ private:
     };
     using Key = std::pair<WindowHandle, uint32_t>;
 
-    mutable std::mutex mutex;
-    std::map<Key, Timer> timers;
+    mutable std::mutex mutex_;
+    std::map<Key, Timer> timers_;
 };
 
 // The process's window timers.

@@ -22,34 +22,34 @@ void HostInterface::fitChannel(IOPin::Channel& channel, int32_t n)
 
 bool HostInterface::setIOConfig(const IOConfig& config)
 {
-    if (config == ioConfig)
+    if (config == ioConfig_)
         return true;
     if (Logger* logger = getLogger())
         logger->log(1, "setting I/O to %d inputs, %d outputs", config.getInputChannelCount(),
                     config.getOutputChannelCount());
-    ioConfig = config;
+    ioConfig_ = config;
 
-    IOPinConfig& outputs = ioConfig.getOutputs();
+    IOPinConfig& outputs = ioConfig_.getOutputs();
     const int32_t count = outputs.getChannelCount();
     for (int32_t i = 0; i < count; ++i)
     {
         if (IOPin::Channel* channel = outputs.getChannel(i))
-            fitChannel(*channel, blockSize);
+            fitChannel(*channel, blockSize_);
         else
-            outputs.setChannel(i, IOPin::Channel(blockSize, nullptr));
+            outputs.setChannel(i, IOPin::Channel(blockSize_, nullptr));
     }
     return true;
 }
 
 void HostInterface::setBlockSize(int32_t size)
 {
-    blockSize = size;
-    for (IOPinConfig* side : {&ioConfig.getInputs(), &ioConfig.getOutputs()})
+    blockSize_ = size;
+    for (IOPinConfig* side : {&ioConfig_.getInputs(), &ioConfig_.getOutputs()})
     {
         const int32_t count = side->getChannelCount();
         for (int32_t i = 0; i < count; ++i)
             if (IOPin::Channel* channel = side->getChannel(i))
-                fitChannel(*channel, blockSize);
+                fitChannel(*channel, blockSize_);
     }
 }
 
@@ -59,7 +59,7 @@ void HostInterface::setSampleRate(int32_t rate)
         return;
     if (Logger* logger = getLogger())
         logger->log(1, "host interface samplerate changed to %d", rate);
-    sampleRate = rate;
+    sampleRate_ = rate;
     SystemMessage message(this, SystemMessage::idSampleRate, MessageValue::fromInt64(rate));
     transmit(message);
 }

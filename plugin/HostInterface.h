@@ -25,19 +25,19 @@ public:
     ~HostInterface() override;
 
     // The editor field (a zevo::Editor), not owned.
-    Radio* getEditor() override { return editor; }
+    Radio* getEditor() override { return editor_; }
     // The binding's own host object; none here.
     virtual void* getHostObject() { return nullptr; }
-    virtual void setEditor(Radio* newEditor) { editor = newEditor; }
-    virtual IOConfig& getIOConfig() { return ioConfig; }
+    virtual void setEditor(Radio* newEditor) { editor_ = newEditor; }
+    virtual IOConfig& getIOConfig() { return ioConfig_; }
     // A configuration with the same channel counts as the current one changes nothing. Otherwise it
     // becomes the current one (sharing its pins) and every output channel gets the block size. Answers
     // true.
     virtual bool setIOConfig(const IOConfig& config);
-    virtual int32_t getBlockSize() const { return blockSize; }
+    virtual int32_t getBlockSize() const { return blockSize_; }
     // Stores the size and gives it to every input and output channel.
     virtual void setBlockSize(int32_t size);
-    virtual int32_t getSampleRate() const { return sampleRate; }
+    virtual int32_t getSampleRate() const { return sampleRate_; }
     // A rate above 0 is stored and sent to the listeners; any other is ignored.
     virtual void setSampleRate(int32_t rate);
 
@@ -55,10 +55,10 @@ private:
     // Size n for the channel: a new buffer when n exceeds its capacity, else only the size.
     static void fitChannel(IOPin::Channel& channel, int32_t n);
 
-    Radio* editor = nullptr;
-    IOConfig ioConfig;
-    int32_t blockSize = 0;
-    int32_t sampleRate = defaultSampleRate;
+    Radio* editor_ = nullptr;
+    IOConfig ioConfig_;
+    int32_t blockSize_ = 0;
+    int32_t sampleRate_ = defaultSampleRate;
 };
 
 } // namespace zevo

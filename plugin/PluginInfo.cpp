@@ -24,7 +24,7 @@ PluginInfo::~PluginInfo() = default;
 
 void PluginInfo::init()
 {
-    if (initialised)
+    if (initialised_)
         return;
     initMessageTexts(getPluginName());
     initAlerts(getPluginName(), getSupportEmail());
@@ -36,7 +36,7 @@ void PluginInfo::init()
             return info ? DocumentOwner{info->getPluginName(), info->getFileFormatVersion().toString()}
                         : DocumentOwner{};
         });
-    initialised = true;
+    initialised_ = true;
 }
 
 std::string PluginInfo::buildTypeName(int32_t buildType)

@@ -49,7 +49,7 @@ public:
     // Once per object: fills the message texts and alerts and names this product as the owner of the
     // process's state documents; later calls do nothing.
     void init() override;
-    bool isInitialised() const { return initialised; }
+    bool isInitialised() const { return initialised_; }
     // "Build type: …", "Operating system: …" and "CPU: …", each line ended by a line feed.
     std::string getSystemInfoText() const override;
 
@@ -108,8 +108,8 @@ public:
     // True when getIOConfigs has one with the same input and output channel counts.
     virtual bool supportsIOConfig(const IOConfig& config) const;
     // The configuration of the instance being built; copies share its pins.
-    virtual void setIOConfig(const IOConfig& config) { ioConfig = config; }
-    virtual IOConfig getIOConfig() const { return ioConfig; }
+    virtual void setIOConfig(const IOConfig& config) { ioConfig_ = config; }
+    virtual IOConfig getIOConfig() const { return ioConfig_; }
     virtual std::string getBypassName() const { return "Bypass"; }
     // Samples per slot of the parameter scheduler.
     virtual int32_t getSchedulerGranularity() const = 0;
@@ -141,8 +141,8 @@ public:
                                       const std::string& cpu, uint32_t processors);
 
 private:
-    IOConfig ioConfig;
-    bool initialised = false;
+    IOConfig ioConfig_;
+    bool initialised_ = false;
 };
 
 // The product's description, or null when none is installed or after the process controller deleted it.

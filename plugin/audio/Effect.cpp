@@ -11,16 +11,16 @@ Effect::Effect(Radio* parent) : Radio(parent) {}
 
 Effect::~Effect()
 {
-    objects.clear();
+    objects_.clear();
 }
 
 void Effect::setFlags(uint32_t mask, bool on)
 {
     const uint32_t current = getFlags();
     if (on && (current & mask) == 0)
-        flags.store(current | mask, std::memory_order_relaxed);
+        flags_.store(current | mask, std::memory_order_relaxed);
     else if (!on && (current & mask) != 0)
-        flags.store(current & ~mask, std::memory_order_relaxed);
+        flags_.store(current & ~mask, std::memory_order_relaxed);
     else
         return;
     update();
@@ -28,18 +28,18 @@ void Effect::setFlags(uint32_t mask, bool on)
 
 uint32_t Effect::getFlags() const
 {
-    return flags.load(std::memory_order_relaxed);
+    return flags_.load(std::memory_order_relaxed);
 }
 
 void Effect::setSampleRate(int32_t rate)
 {
-    if (sampleRate.exchange(rate, std::memory_order_relaxed) != rate)
+    if (sampleRate_.exchange(rate, std::memory_order_relaxed) != rate)
         update();
 }
 
 void Effect::setBlockSize(int32_t size)
 {
-    if (blockSize.exchange(size, std::memory_order_relaxed) != size)
+    if (blockSize_.exchange(size, std::memory_order_relaxed) != size)
         update();
 }
 
@@ -50,13 +50,13 @@ int32_t Effect::getLatency() const
 
 void Effect::setValueA(float value)
 {
-    if (!(valueA.exchange(value, std::memory_order_relaxed) == value))
+    if (!(valueA_.exchange(value, std::memory_order_relaxed) == value))
         update();
 }
 
 void Effect::setValueB(float value)
 {
-    if (!(valueB.exchange(value, std::memory_order_relaxed) == value))
+    if (!(valueB_.exchange(value, std::memory_order_relaxed) == value))
         update();
 }
 
@@ -120,31 +120,31 @@ float Effect::getHostSampleRate()
 
 void Effect::activate()
 {
-    running = start();
+    running_ = start();
 }
 
 bool Effect::deactivate()
 {
-    if (!running)
+    if (!running_)
         return false;
-    running = !stop();
-    return !running;
+    running_ = !stop();
+    return !running_;
 }
 
 void* Effect::findObject(int32_t id) const
 {
-    const auto found = objects.find(id);
-    return found == objects.end() ? nullptr : found->second;
+    const auto found = objects_.find(id);
+    return found == objects_.end() ? nullptr : found->second;
 }
 
 void Effect::setObject(int32_t id, void* object)
 {
-    objects[id] = object;
+    objects_[id] = object;
 }
 
 void Effect::removeObject(int32_t id)
 {
-    objects.erase(id);
+    objects_.erase(id);
 }
 
 int32_t StereoEffect::process(const Channel&, Channel&)

@@ -53,17 +53,17 @@ public:
     virtual void update();
 
     bool isBypassed() const { return (getFlags() & bypassFlag) != 0; }
-    int32_t getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
-    int32_t getBlockSize() const { return blockSize.load(std::memory_order_relaxed); }
-    float getValueA() const { return valueA.load(std::memory_order_relaxed); }
-    float getValueB() const { return valueB.load(std::memory_order_relaxed); }
+    int32_t getSampleRate() const { return sampleRate_.load(std::memory_order_relaxed); }
+    int32_t getBlockSize() const { return blockSize_.load(std::memory_order_relaxed); }
+    float getValueA() const { return valueA_.load(std::memory_order_relaxed); }
+    float getValueB() const { return valueB_.load(std::memory_order_relaxed); }
     // The sample rate of the plug-in above this effect; 44100 without one.
     float getHostSampleRate();
 
     // running = start(); deactivate() stops a running effect and answers whether that succeeded.
     void activate();
     bool deactivate();
-    bool isRunning() const { return running; }
+    bool isRunning() const { return running_; }
 
     // Objects kept under integer ids; the effect does not own them.
     void* findObject(int32_t id) const;
@@ -71,13 +71,13 @@ public:
     void removeObject(int32_t id);
 
 private:
-    std::atomic<uint32_t> flags{0};
-    std::atomic<int32_t> sampleRate{44100};
-    std::atomic<int32_t> blockSize{1024};
-    std::atomic<float> valueA{1.0f};
-    std::atomic<float> valueB{1.0f};
-    std::map<int32_t, void*> objects;
-    bool running = false;
+    std::atomic<uint32_t> flags_{0};
+    std::atomic<int32_t> sampleRate_{44100};
+    std::atomic<int32_t> blockSize_{1024};
+    std::atomic<float> valueA_{1.0f};
+    std::atomic<float> valueB_{1.0f};
+    std::map<int32_t, void*> objects_;
+    bool running_ = false;
 };
 
 // An effect that processes stereo pins as a whole. Its per-channel process does nothing.

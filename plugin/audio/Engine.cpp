@@ -17,12 +17,12 @@ struct Engine::Playback
     int32_t delay = 0;
 };
 
-Engine::Engine(Radio* parent) : pin(std::make_unique<IOPinStereo>()), mixer(parent) {}
+Engine::Engine(Radio* parent) : pin_(std::make_unique<IOPinStereo>()), mixer_(parent) {}
 
 Engine::~Engine()
 {
-    delete attached.exchange(nullptr);
-    delete playing;
+    delete attached_.exchange(nullptr);
+    delete playing_;
     releaseFinishedSamples();
 }
 
@@ -37,23 +37,23 @@ void Engine::reset() {}
 
 void Engine::setBypass(bool on)
 {
-    bypass.store(on, std::memory_order_relaxed);
+    bypass_.store(on, std::memory_order_relaxed);
 }
 
 void Engine::setBlockSize(int32_t size)
 {
-    blockSize.store(size, std::memory_order_relaxed);
-    pin->setBlockSize(size);
+    blockSize_.store(size, std::memory_order_relaxed);
+    pin_->setBlockSize(size);
 }
 
 void Engine::setSampleRate(int32_t rate)
 {
-    sampleRate.store(rate, std::memory_order_relaxed);
+    sampleRate_.store(rate, std::memory_order_relaxed);
 }
 
 int32_t Engine::getSampleRate() const
 {
-    return sampleRate.load(std::memory_order_relaxed);
+    return sampleRate_.load(std::memory_order_relaxed);
 }
 
 int32_t Engine::getLatency() const
@@ -94,7 +94,7 @@ void Engine::attachSample(SampleSource* sample, const SampleRegion& region, int3
     }
     playback->position = playback->region.start;
     playback->delay = std::max(delay, 0);
-    delete attached.exchange(playback, std::memory_order_acq_rel);
+    delete attached_.exchange(playback, std::memory_order_acq_rel);
     releaseFinishedSamples();
 }
 
@@ -119,13 +119,13 @@ void Engine::setModulation(float) {}
 
 bool Engine::isRendering() const
 {
-    const double since = std::max(System::getTime() - lastRenderTime.load(std::memory_order_relaxed), 0.0);
-    return since < 3.0 * renderInterval.load(std::memory_order_relaxed);
+    const double since = std::max(System::getTime() - lastRenderTime_.load(std::memory_order_relaxed), 0.0);
+    return since < 3.0 * renderInterval_.load(std::memory_order_relaxed);
 }
 
 void Engine::releaseFinishedSamples()
 {
-    for (auto& slot : done)
+    for (auto& slot : done_)
         delete slot.exchange(nullptr, std::memory_order_acquire);
 }
 
@@ -133,20 +133,20 @@ void Engine::measureInterval()
 {
     constexpr double smoothing = static_cast<double>(0.1f);
     const double now = System::getTime();
-    if (measuring)
+    if (measuring_)
     {
-        const double interval = renderInterval.load(std::memory_order_relaxed);
-        const double since = now - lastRenderTime.load(std::memory_order_relaxed);
-        renderInterval.store(interval + (since - interval) * smoothing, std::memory_order_relaxed);
+        const double interval = renderInterval_.load(std::memory_order_relaxed);
+        const double since = now - lastRenderTime_.load(std::memory_order_relaxed);
+        renderInterval_.store(interval + (since - interval) * smoothing, std::memory_order_relaxed);
     }
     // The clock's origin is arbitrary: the first render only starts the measure.
-    measuring = true;
-    lastRenderTime.store(now, std::memory_order_relaxed);
+    measuring_ = true;
+    lastRenderTime_.store(now, std::memory_order_relaxed);
 }
 
 bool Engine::retire(Playback* playback)
 {
-    for (auto& slot : done)
+    for (auto& slot : done_)
     {
         if (slot.load(std::memory_order_relaxed))
             continue;
@@ -158,26 +158,26 @@ bool Engine::retire(Playback* playback)
 
 void Engine::takeAttachedSample()
 {
-    if (!attached.load(std::memory_order_relaxed))
+    if (!attached_.load(std::memory_order_relaxed))
         return;
     // Only the audio side fills the slots, so one that is free now stays free for the retirement.
-    if (playing && std::none_of(done.begin(), done.end(), [](auto& slot) { return !slot.load(); }))
+    if (playing_ && std::none_of(done_.begin(), done_.end(), [](auto& slot) { return !slot.load(); }))
         return;
-    Playback* next = attached.exchange(nullptr, std::memory_order_acq_rel);
-    if (playing)
-        retire(playing);
-    playing = next;
+    Playback* next = attached_.exchange(nullptr, std::memory_order_acq_rel);
+    if (playing_)
+        retire(playing_);
+    playing_ = next;
 }
 
 void Engine::play(IOPinConfig& outputs, int32_t frames)
 {
-    Playback* playback = playing;
+    Playback* playback = playing_;
     if (!playback || !playback->sample)
         return;
     if (playback->position >= playback->region.end)
     {
         if (retire(playback))
-            playing = nullptr;
+            playing_ = nullptr;
         return;
     }
     if (playback->delay > frames)
@@ -188,8 +188,8 @@ void Engine::play(IOPinConfig& outputs, int32_t frames)
     IOPin* output = outputs.getPin(0);
     if (!output || !output->getChannel(0))
         return;
-    IOPin::Channel& left = *pin->getChannelForSpeaker(1);
-    IOPin::Channel& right = *pin->getChannelForSpeaker(3);
+    IOPin::Channel& left = *pin_->getChannelForSpeaker(1);
+    IOPin::Channel& right = *pin_->getChannelForSpeaker(3);
     // The work pin was sized by setBlockSize(); a larger block plays what fits rather than allocate.
     const int32_t n = std::min({output->getChannel(0)->getSize(), left.getCapacity(), right.getCapacity()});
     left.setSize(n);
@@ -202,12 +202,12 @@ void Engine::play(IOPinConfig& outputs, int32_t frames)
         std::fill(channel->getData(), channel->getData() + delay, 0.0f);
         std::memcpy(channel->getData() + delay, samples, sizeof(float) * static_cast<std::size_t>(count));
     }
-    pin->setLength(delay + count);
-    mixer.mix(*output, *pin, sampleGain.load(std::memory_order_relaxed), 0.5f);
+    pin_->setLength(delay + count);
+    mixer_.mix(*output, *pin_, sampleGain_.load(std::memory_order_relaxed), 0.5f);
     playback->position += count;
     playback->delay = 0;
     if (playback->position >= playback->region.end && retire(playback))
-        playing = nullptr;
+        playing_ = nullptr;
 }
 
 EngineEffect::EngineEffect(Radio* parent) : Engine(parent)

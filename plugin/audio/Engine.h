@@ -53,13 +53,13 @@ public:
     virtual double getDoubleValue(int32_t which);
     virtual void setModulation(float value);
 
-    bool isBypassed() const { return bypass.load(std::memory_order_relaxed); }
-    int32_t getBlockSize() const { return blockSize.load(std::memory_order_relaxed); }
-    void setSampleGain(float gain) { sampleGain.store(gain, std::memory_order_relaxed); }
+    bool isBypassed() const { return bypass_.load(std::memory_order_relaxed); }
+    int32_t getBlockSize() const { return blockSize_.load(std::memory_order_relaxed); }
+    void setSampleGain(float gain) { sampleGain_.store(gain, std::memory_order_relaxed); }
     // True while the time since the last render is below three smoothed render intervals.
     bool isRendering() const;
-    double getRenderInterval() const { return renderInterval.load(std::memory_order_relaxed); }
-    Mixer& getMixer() { return mixer; }
+    double getRenderInterval() const { return renderInterval_.load(std::memory_order_relaxed); }
+    Mixer& getMixer() { return mixer_; }
     // Releases the samples whose playback ended or that were replaced (main thread).
     void releaseFinishedSamples();
 
@@ -71,19 +71,19 @@ private:
     bool retire(Playback* playback);
     void play(IOPinConfig& outputs, int32_t frames);
 
-    std::unique_ptr<IOPinStereo> pin;
-    Mixer mixer;
-    std::atomic<bool> bypass{false};
-    std::atomic<int32_t> blockSize{0};
-    std::atomic<int32_t> sampleRate{44100};
-    std::atomic<float> sampleGain{1.0f};
-    std::atomic<double> lastRenderTime{0.0};
-    std::atomic<double> renderInterval{static_cast<double>(0.1f)};
-    bool measuring = false; // audio side: a first render only starts the clock
+    std::unique_ptr<IOPinStereo> pin_;
+    Mixer mixer_;
+    std::atomic<bool> bypass_{false};
+    std::atomic<int32_t> blockSize_{0};
+    std::atomic<int32_t> sampleRate_{44100};
+    std::atomic<float> sampleGain_{1.0f};
+    std::atomic<double> lastRenderTime_{0.0};
+    std::atomic<double> renderInterval_{static_cast<double>(0.1f)};
+    bool measuring_ = false; // audio side: a first render only starts the clock
 
-    std::atomic<Playback*> attached{nullptr};     // main -> audio
-    Playback* playing = nullptr;                  // audio side only
-    std::array<std::atomic<Playback*>, 4> done{}; // audio -> main
+    std::atomic<Playback*> attached_{nullptr};     // main -> audio
+    Playback* playing_ = nullptr;                  // audio side only
+    std::array<std::atomic<Playback*>, 4> done_{}; // audio -> main
 };
 
 // The base of effect engines; it prepares itself on construction.

@@ -10,22 +10,22 @@ Gainer::Gainer(Radio* parent) : Effect(parent) {}
 
 void Gainer::request(float value, bool reset)
 {
-    target.store(value, std::memory_order_relaxed);
-    requested.post(value, reset);
+    target_.store(value, std::memory_order_relaxed);
+    requested_.post(value, reset);
 }
 
 void Gainer::setGain(float value)
 {
     if (getFlags() != 0)
         return;
-    gain.store(value, std::memory_order_relaxed);
+    gain_.store(value, std::memory_order_relaxed);
     request(value);
 }
 
 void Gainer::setRampTime(float seconds)
 {
     const float samples = getHostSampleRate() * seconds;
-    rampLength.store(static_cast<int32_t>(std::lrint(samples)), std::memory_order_relaxed);
+    rampLength_.store(static_cast<int32_t>(std::lrint(samples)), std::memory_order_relaxed);
 }
 
 void Gainer::reset()
@@ -35,7 +35,7 @@ void Gainer::reset()
 
 void Gainer::update()
 {
-    request(getFlags() != 0 ? 1.0f : gain.load(std::memory_order_relaxed));
+    request(getFlags() != 0 ? 1.0f : gain_.load(std::memory_order_relaxed));
     Effect::update();
 }
 
@@ -46,21 +46,21 @@ int32_t Gainer::processInPlace(Channel& channel)
 
 int32_t Gainer::process(const Channel& input, Channel& output)
 {
-    if (const int32_t length = rampLength.exchange(-1, std::memory_order_relaxed); length >= 0)
-        smoother.setLength(length);
-    if (const ValueMailbox::Taken taken = requested.take(); taken.posted)
+    if (const int32_t length = rampLength_.exchange(-1, std::memory_order_relaxed); length >= 0)
+        smoother_.setLength(length);
+    if (const ValueMailbox::Taken taken = requested_.take(); taken.posted)
     {
         if (taken.reset)
         {
-            smoother.setCurrent(1.0f);
-            smoother.setHoldValue(1.0f);
+            smoother_.setCurrent(1.0f);
+            smoother_.setHoldValue(1.0f);
         }
-        smoother.setTarget(taken.value);
+        smoother_.setTarget(taken.value);
     }
 
     const int32_t n = input.getLength();
-    const float g0 = smoother.getCurrent();
-    const double step = smoother.advance(n);
+    const float g0 = smoother_.getCurrent();
+    const double step = smoother_.advance(n);
     const int32_t m = std::clamp(output.getSize(), 0, std::max(n, 0));
     const float* in = input.getData();
     float* out = output.getData();

@@ -25,7 +25,7 @@ public:
     // Ignored while any flag is set.
     void setGain(float gain);
     // The gain the ramp goes to.
-    float getGain() const { return target.load(std::memory_order_relaxed); }
+    float getGain() const { return target_.load(std::memory_order_relaxed); }
     // The ramp length from the host's sample rate (main thread).
     void setRampTime(float seconds);
     // Back to unity at once; the stored gain stays.
@@ -36,16 +36,16 @@ public:
     void update() override;
 
     // The audio side's ramp, as of the last block.
-    const ValueSmoother& getGainSmoother() const { return smoother; }
+    const ValueSmoother& getGainSmoother() const { return smoother_; }
 
 private:
     void request(float value, bool reset = false);
 
-    ValueSmoother smoother{512, 1.0f};
-    std::atomic<float> gain{1.0f};
-    std::atomic<float> target{1.0f};
-    std::atomic<int32_t> rampLength{-1};
-    ValueMailbox requested;
+    ValueSmoother smoother_{512, 1.0f};
+    std::atomic<float> gain_{1.0f};
+    std::atomic<float> target_{1.0f};
+    std::atomic<int32_t> rampLength_{-1};
+    ValueMailbox requested_;
 };
 
 } // namespace zevo

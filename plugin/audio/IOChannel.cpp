@@ -45,7 +45,7 @@ IOChannel<T>::IOChannel(int32_t count, T* samples)
     if (samples)
     {
         pointAt(samples, count);
-        length = size;
+        length_ = size_;
     }
     else if (count > 0)
         allocate(count);
@@ -53,16 +53,16 @@ IOChannel<T>::IOChannel(int32_t count, T* samples)
 
 template <class T>
 IOChannel<T>::IOChannel(const IOChannel& parent, int32_t start, int32_t count)
-    : SharedObject(parent), scale(parent.scale), offset(parent.offset)
+    : SharedObject(parent), scale_(parent.scale_), offset_(parent.offset_)
 {
-    start = std::clamp(start, 0, parent.capacity);
-    data = parent.data ? parent.data + start : nullptr;
-    buffer = parent.buffer;
-    if (buffer)
-        buffer->hold();
-    capacity = parent.capacity - start;
-    size = std::min(count > 0 ? count : parent.size, capacity);
-    length = std::min(parent.length, size);
+    start = std::clamp(start, 0, parent.capacity_);
+    data_ = parent.data_ ? parent.data_ + start : nullptr;
+    buffer_ = parent.buffer_;
+    if (buffer_)
+        buffer_->hold();
+    capacity_ = parent.capacity_ - start;
+    size_ = std::min(count > 0 ? count : parent.size_, capacity_);
+    length_ = std::min(parent.length_, size_);
 }
 
 template <class T>
@@ -76,20 +76,20 @@ IOChannel<T>& IOChannel<T>::operator=(const IOChannel& other)
     if (this == &other)
         return *this;
     SharedObject::operator=(other);
-    if (other.buffer != buffer)
+    if (other.buffer_ != buffer_)
     {
         releaseBuffer();
-        buffer = other.buffer;
-        if (buffer)
-            buffer->hold();
-        owned = false;
+        buffer_ = other.buffer_;
+        if (buffer_)
+            buffer_->hold();
+        owned_ = false;
     }
-    data = other.data;
-    capacity = other.capacity;
-    size = other.size;
-    length = other.length;
-    scale = other.scale;
-    offset = other.offset;
+    data_ = other.data_;
+    capacity_ = other.capacity_;
+    size_ = other.size_;
+    length_ = other.length_;
+    scale_ = other.scale_;
+    offset_ = other.offset_;
     return *this;
 }
 
@@ -102,10 +102,10 @@ IOChannel<T>::~IOChannel()
 template <class T>
 void IOChannel<T>::releaseBuffer()
 {
-    if (buffer)
-        buffer->letGo();
-    buffer = nullptr;
-    owned = false;
+    if (buffer_)
+        buffer_->letGo();
+    buffer_ = nullptr;
+    owned_ = false;
 }
 
 template <class T>
@@ -113,51 +113,51 @@ void IOChannel<T>::allocate(int32_t n)
 {
     releaseBuffer();
     const int64_t count = (int64_t(n) + 15) & ~int64_t(15);
-    data = nullptr;
-    capacity = size = length = 0;
+    data_ = nullptr;
+    capacity_ = size_ = length_ = 0;
     if (count <= 0 || count > INT32_MAX)
         return;
-    buffer = Buffer::create(static_cast<int32_t>(count));
-    if (!buffer)
+    buffer_ = Buffer::create(static_cast<int32_t>(count));
+    if (!buffer_)
         return;
-    data = buffer->samples();
-    owned = true;
-    capacity = size = static_cast<int32_t>(count);
+    data_ = buffer_->samples();
+    owned_ = true;
+    capacity_ = size_ = static_cast<int32_t>(count);
 }
 
 template <class T>
 void IOChannel<T>::pointAt(T* samples, int32_t count)
 {
     releaseBuffer();
-    data = samples;
-    capacity = size = samples ? std::max(count, 0) : 0;
-    length = std::min(length, size);
+    data_ = samples;
+    capacity_ = size_ = samples ? std::max(count, 0) : 0;
+    length_ = std::min(length_, size_);
 }
 
 template <class T>
 void IOChannel<T>::setLength(int32_t n)
 {
-    length = std::clamp(n, 0, size);
+    length_ = std::clamp(n, 0, size_);
 }
 
 template <class T>
 void IOChannel<T>::setSize(int32_t n)
 {
-    size = std::clamp(n, 0, capacity);
-    length = std::min(length, size);
+    size_ = std::clamp(n, 0, capacity_);
+    length_ = std::min(length_, size_);
 }
 
 template <class T>
 void IOChannel<T>::copyFrom(const IOChannel& source)
 {
-    if (source.data == data)
+    if (source.data_ == data_)
         return;
-    if (source.length > size)
+    if (source.length_ > size_)
     {
-        if (source.length <= capacity)
-            size = source.length;
+        if (source.length_ <= capacity_)
+            size_ = source.length_;
         else
-            allocate(source.length);
+            allocate(source.length_);
     }
     copySamples(source);
 }
@@ -165,18 +165,18 @@ void IOChannel<T>::copyFrom(const IOChannel& source)
 template <class T>
 void IOChannel<T>::copySamples(const IOChannel& source)
 {
-    const int32_t n = std::min(source.length, size);
-    if (n > 0 && source.data != data)
-        std::memmove(data, source.data, sizeof(T) * static_cast<std::size_t>(n));
-    length = std::max(n, 0);
+    const int32_t n = std::min(source.length_, size_);
+    if (n > 0 && source.data_ != data_)
+        std::memmove(data_, source.data_, sizeof(T) * static_cast<std::size_t>(n));
+    length_ = std::max(n, 0);
 }
 
 template <class T>
 void IOChannel<T>::mixFrom(const IOChannel& source, bool plainAdd)
 {
-    const int32_t n = std::min(source.size, size);
-    T* out = data;
-    const T* in = source.data;
+    const int32_t n = std::min(source.size_, size_);
+    T* out = data_;
+    const T* in = source.data_;
     int32_t i = 0;
     if (plainAdd)
     {
@@ -202,35 +202,35 @@ void IOChannel<T>::mixFrom(const IOChannel& source, bool plainAdd)
         for (; i < n; ++i)
             out[i] = out[i] + in[i] - out[i] * in[i];
     }
-    length = std::max(n, 0);
+    length_ = std::max(n, 0);
 }
 
 template <class T>
 bool IOChannel<T>::appendFrom(const IOChannel& source)
 {
-    const int32_t count = std::max(std::min(size - length, source.length), 0);
+    const int32_t count = std::max(std::min(size_ - length_, source.length_), 0);
     if (count > 0)
-        std::memmove(data + length, source.data, sizeof(T) * static_cast<std::size_t>(count));
-    length = std::min(length + count, size);
-    return length < size;
+        std::memmove(data_ + length_, source.data_, sizeof(T) * static_cast<std::size_t>(count));
+    length_ = std::min(length_ + count, size_);
+    return length_ < size_;
 }
 
 template <class T>
 void IOChannel<T>::shift(int32_t n)
 {
-    if (n == 0 || length == 0)
+    if (n == 0 || length_ == 0)
         return;
-    const int32_t distance = static_cast<int32_t>(std::min<int64_t>(n < 0 ? -int64_t(n) : n, length));
-    const int32_t kept = length - distance;
+    const int32_t distance = static_cast<int32_t>(std::min<int64_t>(n < 0 ? -int64_t(n) : n, length_));
+    const int32_t kept = length_ - distance;
     if (n > 0)
     {
-        std::memmove(data + distance, data, sizeof(T) * static_cast<std::size_t>(kept));
-        std::fill(data, data + distance, T(0));
+        std::memmove(data_ + distance, data_, sizeof(T) * static_cast<std::size_t>(kept));
+        std::fill(data_, data_ + distance, T(0));
     }
     else
     {
-        std::memmove(data, data + distance, sizeof(T) * static_cast<std::size_t>(kept));
-        std::fill(data + kept, data + length, T(0));
+        std::memmove(data_, data_ + distance, sizeof(T) * static_cast<std::size_t>(kept));
+        std::fill(data_ + kept, data_ + length_, T(0));
     }
 }
 

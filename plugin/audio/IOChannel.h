@@ -55,35 +55,35 @@ public:
     // vacated places with 0.
     void shift(int32_t n);
 
-    T* getData() const { return data; }
-    bool isOwner() const { return owned; }
-    int32_t getCapacity() const { return capacity; }
-    int32_t getSize() const { return size; }
-    int32_t getLength() const { return length; }
+    T* getData() const { return data_; }
+    bool isOwner() const { return owned_; }
+    int32_t getCapacity() const { return capacity_; }
+    int32_t getSize() const { return size_; }
+    int32_t getLength() const { return length_; }
     // Clamped to [0, size].
     void setLength(int32_t n);
     // Sets the size, kept within the capacity; the length follows when it would exceed it.
     void setSize(int32_t n);
 
     // Two values that travel with views, copies and assignment; the audio path reads neither.
-    float getScale() const { return scale; }
-    float getOffset() const { return offset; }
-    void setScale(float value) { scale = value; }
-    void setOffset(float value) { offset = value; }
+    float getScale() const { return scale_; }
+    float getOffset() const { return offset_; }
+    void setScale(float value) { scale_ = value; }
+    void setOffset(float value) { offset_ = value; }
 
 private:
     struct Buffer;
 
     void releaseBuffer();
 
-    T* data = nullptr;
-    Buffer* buffer = nullptr; // the allocated buffer this channel holds a share of
-    bool owned = false;
-    int32_t capacity = 0;
-    int32_t size = 0;
-    int32_t length = 0;
-    float scale = 1.0f;
-    float offset = 0.0f;
+    T* data_ = nullptr;
+    Buffer* buffer_ = nullptr; // the allocated buffer this channel holds a share of
+    bool owned_ = false;
+    int32_t capacity_ = 0;
+    int32_t size_ = 0;
+    int32_t length_ = 0;
+    float scale_ = 1.0f;
+    float offset_ = 0.0f;
 };
 
 extern template class IOChannel<float>;

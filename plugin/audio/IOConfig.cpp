@@ -21,7 +21,7 @@ std::unique_ptr<IOPin> makePin(int32_t kind)
 
 } // namespace
 
-IOPinConfig::IOPinConfig() : pins(std::make_shared<PinList>()) {}
+IOPinConfig::IOPinConfig() : pins_(std::make_shared<PinList>()) {}
 
 IOPinConfig::IOPinConfig(int32_t kind, int32_t count) : IOPinConfig()
 {
@@ -37,13 +37,13 @@ IOPinConfig::~IOPinConfig() = default;
 
 void IOPinConfig::addPin(int32_t kind)
 {
-    pins->push_back(makePin(kind));
+    pins_->push_back(makePin(kind));
 }
 
 std::string IOPinConfig::toString() const
 {
     std::string text;
-    for (const auto& pin : *pins)
+    for (const auto& pin : *pins_)
     {
         if (!text.empty())
             text += "/";
@@ -54,13 +54,13 @@ std::string IOPinConfig::toString() const
 
 IOPin* IOPinConfig::getPin(int32_t index) const
 {
-    return index >= 0 && index < getPinCount() ? (*pins)[index].get() : nullptr;
+    return index >= 0 && index < getPinCount() ? (*pins_)[index].get() : nullptr;
 }
 
 int32_t IOPinConfig::getTypedPinCount() const
 {
     int32_t count = 0;
-    for (const auto& pin : *pins)
+    for (const auto& pin : *pins_)
         if (pin->getType() == IOPin::mono || pin->getType() == IOPin::stereo ||
             pin->getType() == IOPin::surround51)
             ++count;
@@ -70,7 +70,7 @@ int32_t IOPinConfig::getTypedPinCount() const
 int32_t IOPinConfig::getChannelCount() const
 {
     int32_t count = 0;
-    for (const auto& pin : *pins)
+    for (const auto& pin : *pins_)
         count += pin->getChannelCount();
     return count;
 }
@@ -79,7 +79,7 @@ IOPin::Channel* IOPinConfig::getChannel(int32_t index) const
 {
     if (index < 0)
         return nullptr;
-    for (const auto& pin : *pins)
+    for (const auto& pin : *pins_)
     {
         if (index < pin->getChannelCount())
             return pin->getChannel(index);
@@ -92,7 +92,7 @@ bool IOPinConfig::setChannel(int32_t index, const IOPin::Channel& channel)
 {
     if (index < 0)
         return false;
-    for (const auto& pin : *pins)
+    for (const auto& pin : *pins_)
     {
         if (index < pin->getChannelCount())
             return pin->setChannel(index, channel);
@@ -103,7 +103,7 @@ bool IOPinConfig::setChannel(int32_t index, const IOPin::Channel& channel)
 
 void IOPinConfig::setLength(int32_t n)
 {
-    for (const auto& pin : *pins)
+    for (const auto& pin : *pins_)
         pin->setLength(n);
 }
 
@@ -117,12 +117,12 @@ bool IOPinConfig::operator==(const IOPinConfig& other) const
     return true;
 }
 
-IOConfig::IOConfig(const IOPinConfig& inputs, const IOPinConfig& outputs) : inputs(inputs), outputs(outputs)
+IOConfig::IOConfig(const IOPinConfig& inputs, const IOPinConfig& outputs) : inputs_(inputs), outputs_(outputs)
 {
 }
 
 IOConfig::IOConfig(int32_t inputChannels, int32_t outputChannels)
-    : inputs(inputChannels, 1), outputs(outputChannels, 1)
+    : inputs_(inputChannels, 1), outputs_(outputChannels, 1)
 {
 }
 
@@ -130,13 +130,13 @@ IOConfig::~IOConfig() = default;
 
 void IOConfig::setLength(int32_t n)
 {
-    inputs.setLength(n);
-    outputs.setLength(n);
+    inputs_.setLength(n);
+    outputs_.setLength(n);
 }
 
 std::string IOConfig::toString() const
 {
-    return inputs.toString() + "/" + outputs.toString();
+    return inputs_.toString() + "/" + outputs_.toString();
 }
 
 bool IOConfig::operator==(const IOConfig& other) const

@@ -30,7 +30,7 @@ public:
     // The type names of the pins joined by "/"; empty for no pins.
     virtual std::string toString() const;
 
-    int32_t getPinCount() const { return static_cast<int32_t>(pins->size()); }
+    int32_t getPinCount() const { return static_cast<int32_t>(pins_->size()); }
     IOPin* getPin(int32_t index) const;
     int32_t getTypedPinCount() const;
     // The sum of the pins' channel counts.
@@ -46,7 +46,7 @@ public:
 private:
     using PinList = std::vector<std::unique_ptr<IOPin>>;
 
-    std::shared_ptr<PinList> pins;
+    std::shared_ptr<PinList> pins_;
 };
 
 // A channel configuration: an input side and an output side. Copies share both sides.
@@ -61,12 +61,12 @@ public:
     IOConfig& operator=(const IOConfig& other) = default;
     virtual ~IOConfig();
 
-    IOPinConfig& getInputs() { return inputs; }
-    IOPinConfig& getOutputs() { return outputs; }
-    const IOPinConfig& getInputs() const { return inputs; }
-    const IOPinConfig& getOutputs() const { return outputs; }
-    int32_t getInputChannelCount() const { return inputs.getChannelCount(); }
-    int32_t getOutputChannelCount() const { return outputs.getChannelCount(); }
+    IOPinConfig& getInputs() { return inputs_; }
+    IOPinConfig& getOutputs() { return outputs_; }
+    const IOPinConfig& getInputs() const { return inputs_; }
+    const IOPinConfig& getOutputs() const { return outputs_; }
+    int32_t getInputChannelCount() const { return inputs_.getChannelCount(); }
+    int32_t getOutputChannelCount() const { return outputs_.getChannelCount(); }
     void setLength(int32_t n);
     // "<inputs>/<outputs>", for instance "mono/stereo".
     std::string toString() const;
@@ -75,8 +75,8 @@ public:
     bool operator==(const IOConfig& other) const;
 
 private:
-    IOPinConfig inputs;
-    IOPinConfig outputs;
+    IOPinConfig inputs_;
+    IOPinConfig outputs_;
 };
 
 } // namespace zevo

@@ -30,25 +30,25 @@ void clearTo(IOPin::Channel& channel, int32_t count)
 
 } // namespace
 
-IOPin::IOPin(int32_t type) : type(type) {}
+IOPin::IOPin(int32_t type) : type_(type) {}
 
-IOPin::IOPin(int32_t type, std::initializer_list<const Channel*> given) : type(type)
+IOPin::IOPin(int32_t type, std::initializer_list<const Channel*> given) : type_(type)
 {
-    channels.reserve(given.size());
+    channels_.reserve(given.size());
     for (const Channel* channel : given)
         if (channel)
-            channels.emplace_back(*channel);
+            channels_.emplace_back(*channel);
         else
-            channels.emplace_back();
+            channels_.emplace_back();
 }
 
-IOPin::IOPin(const IOPin& other) : channels(other.channels), type(other.type) {}
+IOPin::IOPin(const IOPin& other) : channels_(other.channels_), type_(other.type_) {}
 
 IOPin::~IOPin() = default;
 
 std::string IOPin::getTypeName() const
 {
-    switch (type)
+    switch (type_)
     {
     case mono:
         return "mono";
@@ -63,22 +63,22 @@ std::string IOPin::getTypeName() const
 
 IOPin::Channel* IOPin::getChannel(int32_t index)
 {
-    return index >= 0 && index < static_cast<int32_t>(channels.size()) ? &channels[index] : nullptr;
+    return index >= 0 && index < static_cast<int32_t>(channels_.size()) ? &channels_[index] : nullptr;
 }
 
 const IOPin::Channel* IOPin::getChannel(int32_t index) const
 {
-    return index >= 0 && index < static_cast<int32_t>(channels.size()) ? &channels[index] : nullptr;
+    return index >= 0 && index < static_cast<int32_t>(channels_.size()) ? &channels_[index] : nullptr;
 }
 
 int32_t IOPin::getSize() const
 {
-    return channels.empty() ? 0 : channels.front().getSize();
+    return channels_.empty() ? 0 : channels_.front().getSize();
 }
 
 int32_t IOPin::getLength() const
 {
-    return channels.empty() ? 0 : channels.front().getLength();
+    return channels_.empty() ? 0 : channels_.front().getLength();
 }
 
 bool IOPin::setChannel(int32_t index, const Channel& channel)
@@ -128,13 +128,13 @@ bool IOPin::setChannelBuffer(int32_t speaker, float* data, int32_t length)
 
 void IOPin::setLength(int32_t n)
 {
-    for (Channel& channel : channels)
+    for (Channel& channel : channels_)
         channel.setLength(n);
 }
 
 bool IOPin::setBlockSize(int32_t n)
 {
-    for (Channel& channel : channels)
+    for (Channel& channel : channels_)
     {
         if (channel.getSize() == n)
             continue;
@@ -148,7 +148,7 @@ bool IOPin::setBlockSize(int32_t n)
 
 void IOPin::applyGain(float gain)
 {
-    for (Channel& channel : channels)
+    for (Channel& channel : channels_)
     {
         float* samples = channel.getData();
         for (int32_t i = 0; i < channel.getSize(); ++i)
@@ -159,7 +159,7 @@ void IOPin::applyGain(float gain)
 void IOPin::killDenormals()
 {
     constexpr float tiny = 1e-18f;
-    for (Channel& channel : channels)
+    for (Channel& channel : channels_)
     {
         float* samples = channel.getData();
         for (int32_t i = 0; i < channel.getSize(); ++i)
@@ -198,12 +198,12 @@ void IOPinMono::copyFrom(const IOPin& source)
     switch (source.getType())
     {
     case mono:
-        channels[0].copyFrom(*source.getChannel(0));
+        channels_[0].copyFrom(*source.getChannel(0));
         break;
     case stereo:
-        channels[0].copyFrom(*source.getChannel(0));
+        channels_[0].copyFrom(*source.getChannel(0));
         for (int32_t i = 1; i < source.getChannelCount(); ++i)
-            channels[0].mixFrom(*source.getChannel(i), true);
+            channels_[0].mixFrom(*source.getChannel(i), true);
         break;
     default:
         break;
@@ -217,7 +217,7 @@ void IOPinMono::mixFrom(const IOPin& source)
     case mono:
     case stereo:
         for (int32_t i = 0; i < source.getChannelCount(); ++i)
-            channels[0].mixFrom(*source.getChannel(i), true);
+            channels_[0].mixFrom(*source.getChannel(i), true);
         break;
     default:
         break;
@@ -230,7 +230,7 @@ bool IOPinMono::appendAt(const IOPin& source)
     {
     case mono:
     case stereo:
-        return channels[0].appendFrom(*source.getChannel(0));
+        return channels_[0].appendFrom(*source.getChannel(0));
     default:
         return true;
     }
@@ -258,12 +258,12 @@ void IOPinStereo::copyFrom(const IOPin& source)
     switch (source.getType())
     {
     case mono:
-        for (Channel& channel : channels)
+        for (Channel& channel : channels_)
             channel.copyFrom(*source.getChannel(0));
         break;
     case stereo:
         for (int32_t i = 0; i < 2; ++i)
-            channels[i].copyFrom(*source.getChannel(i));
+            channels_[i].copyFrom(*source.getChannel(i));
         break;
     default:
         break;
@@ -275,12 +275,12 @@ void IOPinStereo::mixFrom(const IOPin& source)
     switch (source.getType())
     {
     case mono:
-        for (Channel& channel : channels)
+        for (Channel& channel : channels_)
             channel.mixFrom(*source.getChannel(0), true);
         break;
     case stereo:
         for (int32_t i = 0; i < 2; ++i)
-            channels[i].mixFrom(*source.getChannel(i), true);
+            channels_[i].mixFrom(*source.getChannel(i), true);
         break;
     default:
         break;
@@ -293,12 +293,12 @@ bool IOPinStereo::appendAt(const IOPin& source)
     switch (source.getType())
     {
     case mono:
-        for (Channel& channel : channels)
+        for (Channel& channel : channels_)
             room = channel.appendFrom(*source.getChannel(0)) && room;
         return room;
     case stereo:
         for (int32_t i = 0; i < 2; ++i)
-            room = channels[i].appendFrom(*source.getChannel(i)) && room;
+            room = channels_[i].appendFrom(*source.getChannel(i)) && room;
         return room;
     default:
         return true;
@@ -329,20 +329,20 @@ void IOPinSurround51::copyFrom(const IOPin& source)
     switch (source.getType())
     {
     case mono:
-        for (Channel& channel : channels)
+        for (Channel& channel : channels_)
             channel.copyFrom(*source.getChannel(0));
         break;
     case stereo:
         for (int32_t i = 0; i < getChannelCount(); ++i)
             if (i < 2)
-                channels[i].copyFrom(*source.getChannel(i));
+                channels_[i].copyFrom(*source.getChannel(i));
             else
-                clearTo(channels[i], source.getLength());
+                clearTo(channels_[i], source.getLength());
         break;
     case surround51:
         for (int32_t i = 0; i < getChannelCount(); ++i)
             if (const Channel* from = source.getChannel(i))
-                channels[i].copyFrom(*from);
+                channels_[i].copyFrom(*from);
         break;
     default:
         break;
@@ -354,14 +354,14 @@ void IOPinSurround51::mixFrom(const IOPin& source)
     switch (source.getType())
     {
     case mono:
-        for (Channel& channel : channels)
+        for (Channel& channel : channels_)
             channel.mixFrom(*source.getChannel(0), true);
         break;
     case stereo:
     case surround51:
         for (int32_t i = 0; i < getChannelCount(); ++i)
             if (const Channel* from = source.getChannel(i))
-                channels[i].mixFrom(*from, true);
+                channels_[i].mixFrom(*from, true);
         break;
     default:
         break;
@@ -374,14 +374,14 @@ bool IOPinSurround51::appendAt(const IOPin& source)
     switch (source.getType())
     {
     case mono:
-        for (Channel& channel : channels)
+        for (Channel& channel : channels_)
             room = channel.appendFrom(*source.getChannel(0)) && room;
         return room;
     case stereo:
     case surround51:
         for (int32_t i = 0; i < getChannelCount(); ++i)
             if (const Channel* from = source.getChannel(i))
-                room = channels[i].appendFrom(*from) && room;
+                room = channels_[i].appendFrom(*from) && room;
         return room;
     default:
         return true;

@@ -41,7 +41,7 @@ public:
     virtual bool appendAt(const IOPin& source) = 0;
     virtual int32_t getChannelIndexForSpeaker(int32_t speaker) const = 0;
 
-    int32_t getType() const { return type; }
+    int32_t getType() const { return type_; }
     // Null when the index is out of range.
     Channel* getChannel(int32_t index);
     const Channel* getChannel(int32_t index) const;
@@ -72,10 +72,10 @@ protected:
     // A pin of the type whose channels are views on the given ones (empty where null).
     IOPin(int32_t type, std::initializer_list<const Channel*> given);
 
-    std::vector<Channel> channels;
+    std::vector<Channel> channels_;
 
 private:
-    int32_t type;
+    int32_t type_;
 };
 
 class IOPinMono : public IOPin
@@ -114,7 +114,7 @@ public:
                     const Channel* c3 = nullptr, const Channel* c4 = nullptr, const Channel* c5 = nullptr);
 
     std::unique_ptr<IOPin> clone() const override;
-    int32_t getChannelCount() const override { return static_cast<int32_t>(channels.size()); }
+    int32_t getChannelCount() const override { return static_cast<int32_t>(channels_.size()); }
     // A stereo source fills the first two channels and clears the others; a mono source feeds all.
     void copyFrom(const IOPin& source) override;
     void mixFrom(const IOPin& source) override;

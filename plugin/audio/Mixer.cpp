@@ -41,24 +41,24 @@ void addScaled(float* d, const float* s, int32_t n, float gain)
 
 } // namespace
 
-Mixer::Mixer(Radio* parent) : Radio(parent), panGain(panGainOf(lawMiddle)) {}
+Mixer::Mixer(Radio* parent) : Radio(parent), panGain_(panGainOf(lawMiddle)) {}
 
 Mixer::~Mixer() = default;
 
 void Mixer::setMixMode(int32_t mode)
 {
-    mixMode.store(mode, std::memory_order_relaxed);
+    mixMode_.store(mode, std::memory_order_relaxed);
 }
 
 void Mixer::setSoftness(float value)
 {
-    softness.store(value, std::memory_order_relaxed);
+    softness_.store(value, std::memory_order_relaxed);
 }
 
 void Mixer::setPanLaw(int32_t law)
 {
-    panLaw.store(law, std::memory_order_relaxed);
-    panGain.store(panGainOf(law), std::memory_order_relaxed);
+    panLaw_.store(law, std::memory_order_relaxed);
+    panGain_.store(panGainOf(law), std::memory_order_relaxed);
 }
 
 void Mixer::mixChannel(Channel& destination, const Channel& source, float gain) const

@@ -35,10 +35,10 @@ public:
     void setSoftness(float softness);
     // Any other law is the middle one.
     void setPanLaw(int32_t law);
-    int32_t getMixMode() const { return mixMode.load(std::memory_order_relaxed); }
-    float getSoftness() const { return softness.load(std::memory_order_relaxed); }
-    int32_t getPanLaw() const { return panLaw.load(std::memory_order_relaxed); }
-    float getPanGain() const { return panGain.load(std::memory_order_relaxed); }
+    int32_t getMixMode() const { return mixMode_.load(std::memory_order_relaxed); }
+    float getSoftness() const { return softness_.load(std::memory_order_relaxed); }
+    int32_t getPanLaw() const { return panLaw_.load(std::memory_order_relaxed); }
+    float getPanGain() const { return panGain_.load(std::memory_order_relaxed); }
 
     // Over min(source length, destination size) samples, by the mix mode; then the destination's
     // length = min(size, max(its length, source length)).
@@ -53,10 +53,10 @@ private:
     template <class Pair>
     void route(IOPin& destination, const IOPin& source, float gain, float pan, Pair pair) const;
 
-    std::atomic<int32_t> mixMode{modeAdd};
-    std::atomic<int32_t> panLaw{lawMiddle};
-    std::atomic<float> panGain;
-    std::atomic<float> softness{0.0f};
+    std::atomic<int32_t> mixMode_{modeAdd};
+    std::atomic<int32_t> panLaw_{lawMiddle};
+    std::atomic<float> panGain_;
+    std::atomic<float> softness_{0.0f};
 };
 
 } // namespace zevo

@@ -3,12 +3,12 @@
 namespace zevo
 {
 
-Note::Note(Radio* owner) : owner(owner) {}
+Note::Note(Radio* owner) : owner_(owner) {}
 
 Note::Note(Radio* owner, const Note& other) : Note(other)
 {
-    this->owner = owner;
-    changed = true;
+    this->owner_ = owner;
+    changed_ = true;
 }
 
 Note::~Note() = default;
@@ -16,25 +16,25 @@ Note::~Note() = default;
 void Note::setMidi(int32_t status, int32_t newChannel, int32_t newKey, int32_t newVelocity, int16_t newDetune,
                    int32_t newSampleOffset, int32_t newWord)
 {
-    channel = static_cast<uint16_t>(newChannel);
-    key = static_cast<uint16_t>(newKey);
-    velocity = static_cast<uint16_t>(newVelocity);
-    detune = newDetune;
-    sampleOffset = newSampleOffset;
-    word = newWord;
+    channel_ = static_cast<uint16_t>(newChannel);
+    key_ = static_cast<uint16_t>(newKey);
+    velocity_ = static_cast<uint16_t>(newVelocity);
+    detune_ = newDetune;
+    sampleOffset_ = newSampleOffset;
+    word_ = newWord;
     if (status == 144)
-        state = stateOn;
+        state_ = stateOn;
     else if (status == 128)
-        state = stateOff;
-    changed = true;
+        state_ = stateOff;
+    changed_ = true;
 }
 
 void Note::setKey(int32_t newKey)
 {
-    if (static_cast<uint16_t>(newKey) == key)
+    if (static_cast<uint16_t>(newKey) == key_)
         return;
-    key = static_cast<uint16_t>(newKey);
-    changed = true;
+    key_ = static_cast<uint16_t>(newKey);
+    changed_ = true;
 }
 
 } // namespace zevo

@@ -28,36 +28,36 @@ public:
     void setMidi(int32_t status, int32_t channel, int32_t key, int32_t velocity, int16_t detune,
                  int32_t sampleOffset, int32_t word);
 
-    Radio* getOwner() const { return owner; }
-    int32_t getState() const { return state; }
-    int32_t getChannel() const { return channel; }
-    int32_t getKey() const { return static_cast<int16_t>(key); }
+    Radio* getOwner() const { return owner_; }
+    int32_t getState() const { return state_; }
+    int32_t getChannel() const { return channel_; }
+    int32_t getKey() const { return static_cast<int16_t>(key_); }
     // Marks the note changed when the key differs.
     void setKey(int32_t newKey);
-    int32_t getVelocity() const { return velocity; }
-    int32_t getDetune() const { return detune; }
-    int32_t getSampleOffset() const { return sampleOffset; }
-    int32_t getWord() const { return word; }
+    int32_t getVelocity() const { return velocity_; }
+    int32_t getDetune() const { return detune_; }
+    int32_t getSampleOffset() const { return sampleOffset_; }
+    int32_t getWord() const { return word_; }
     // The voice that plays the note; -1 when none.
-    int32_t getVoiceIndex() const { return voiceIndex; }
-    void setVoiceIndex(int32_t index) { voiceIndex = static_cast<int16_t>(index); }
-    float getPan() const { return pan; }
-    float getGain() const { return gain; }
-    bool isChanged() const { return changed; }
+    int32_t getVoiceIndex() const { return voiceIndex_; }
+    void setVoiceIndex(int32_t index) { voiceIndex_ = static_cast<int16_t>(index); }
+    float getPan() const { return pan_; }
+    float getGain() const { return gain_; }
+    bool isChanged() const { return changed_; }
 
 private:
-    Radio* owner;
-    int32_t state = stateNone;
-    uint16_t channel = 0;
-    uint16_t key = 0;
-    uint16_t velocity = 0;
-    int16_t detune = 0;
-    int32_t sampleOffset = 0;
-    int32_t word = 0;
-    int16_t voiceIndex = -1;
-    float pan = 0.5f;
-    float gain = 1.0f;
-    bool changed = true;
+    Radio* owner_;
+    int32_t state_ = stateNone;
+    uint16_t channel_ = 0;
+    uint16_t key_ = 0;
+    uint16_t velocity_ = 0;
+    int16_t detune_ = 0;
+    int32_t sampleOffset_ = 0;
+    int32_t word_ = 0;
+    int16_t voiceIndex_ = -1;
+    float pan_ = 0.5f;
+    float gain_ = 1.0f;
+    bool changed_ = true;
 };
 
 } // namespace zevo

@@ -10,7 +10,7 @@ namespace zevo
 struct SampleRegion
 {
     SampleRegion() = default;
-    SampleRegion(int32_t start, int32_t end) : start(start), end(end) {}
+    SampleRegion(int32_t from, int32_t to) : start(from), end(to) {}
 
     bool isEmpty() const { return start == end; }
 

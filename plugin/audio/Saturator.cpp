@@ -119,7 +119,7 @@ Saturator::Saturator(Radio* parent) : Effect(parent) {}
 
 void Saturator::setAmount(float value)
 {
-    requested.post(value);
+    requested_.post(value);
 }
 
 void Saturator::update() {}
@@ -132,13 +132,13 @@ int32_t Saturator::processInPlace(Channel& channel)
 int32_t Saturator::process(const Channel& input, Channel& output)
 {
     // Hold before the new target: in that order a target set during bypass waits for its end.
-    amount.hold(isBypassed());
-    if (const ValueMailbox::Taken taken = requested.take(); taken.posted)
-        amount.setTarget(taken.value);
+    amount_.hold(isBypassed());
+    if (const ValueMailbox::Taken taken = requested_.take(); taken.posted)
+        amount_.setTarget(taken.value);
 
     const int32_t n = input.getLength();
-    const float s = amount.getCurrent();
-    amount.advance(n);
+    const float s = amount_.getCurrent();
+    amount_.advance(n);
     const int32_t m = std::clamp(output.getSize(), 0, std::max(n, 0));
     const float* in = input.getData();
     float* out = output.getData();

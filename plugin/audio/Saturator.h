@@ -33,11 +33,11 @@ public:
     void update() override;
 
     // The audio side's ramp, as of the last block.
-    const ValueSmoother& getAmountSmoother() const { return amount; }
+    const ValueSmoother& getAmountSmoother() const { return amount_; }
 
 private:
-    ValueSmoother amount{512, 0.0f};
-    ValueMailbox requested;
+    ValueSmoother amount_{512, 0.0f};
+    ValueMailbox requested_;
 };
 
 } // namespace zevo

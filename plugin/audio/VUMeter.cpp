@@ -40,22 +40,22 @@ double remaining(int32_t mode, bool rising, double dt)
 } // namespace
 
 VUMeter::VUMeter(Radio* parent)
-    : Effect(parent), maximum(static_cast<float>(std::pow(10.0, 0.30000000000000004))),
-      lastTime(System::getTime())
+    : Effect(parent), maximum_(static_cast<float>(std::pow(10.0, 0.30000000000000004))),
+      lastTime_(System::getTime())
 {
 }
 
 void VUMeter::setMode(int32_t value)
 {
-    mode.store(value, std::memory_order_relaxed);
-    level.store(0.0f, std::memory_order_relaxed);
-    peak.store(0.0f, std::memory_order_relaxed);
-    lastTime.store(System::getTime(), std::memory_order_relaxed);
+    mode_.store(value, std::memory_order_relaxed);
+    level_.store(0.0f, std::memory_order_relaxed);
+    peak_.store(0.0f, std::memory_order_relaxed);
+    lastTime_.store(System::getTime(), std::memory_order_relaxed);
 }
 
 float VUMeter::getPeak() const
 {
-    return peak.load(std::memory_order_relaxed);
+    return peak_.load(std::memory_order_relaxed);
 }
 
 float VUMeter::ballistics(float value, double dt) const
@@ -72,32 +72,32 @@ float VUMeter::ballistics(float value, double dt) const
 void VUMeter::update(float value)
 {
     const double now = System::getTime();
-    const double dt = std::max(now - lastTime.load(std::memory_order_relaxed), 0.0);
-    if (value > maximum)
-        value = maximum;
+    const double dt = std::max(now - lastTime_.load(std::memory_order_relaxed), 0.0);
+    if (value > maximum_)
+        value = maximum_;
     if (!(value > 0.0f))
         value = 0.0f;
-    level.store(ballistics(value, dt), std::memory_order_relaxed);
-    lastTime.store(now, std::memory_order_relaxed);
+    level_.store(ballistics(value, dt), std::memory_order_relaxed);
+    lastTime_.store(now, std::memory_order_relaxed);
 
-    const float countdown = static_cast<float>(holdCountdown.load(std::memory_order_relaxed) - dt);
+    const float countdown = static_cast<float>(holdCountdown_.load(std::memory_order_relaxed) - dt);
     if (countdown < 0.0f)
     {
-        peak.store(value, std::memory_order_relaxed);
-        holdCountdown.store(getHoldTime(), std::memory_order_relaxed);
+        peak_.store(value, std::memory_order_relaxed);
+        holdCountdown_.store(getHoldTime(), std::memory_order_relaxed);
     }
     else
     {
-        peak.store(std::max(getPeak(), value), std::memory_order_relaxed);
-        holdCountdown.store(countdown, std::memory_order_relaxed);
+        peak_.store(std::max(getPeak(), value), std::memory_order_relaxed);
+        holdCountdown_.store(countdown, std::memory_order_relaxed);
     }
 }
 
 void VUMeter::reset()
 {
-    level.store(0.0f, std::memory_order_relaxed);
-    peak.store(0.0f, std::memory_order_relaxed);
-    holdCountdown.store(0.0f, std::memory_order_relaxed);
+    level_.store(0.0f, std::memory_order_relaxed);
+    peak_.store(0.0f, std::memory_order_relaxed);
+    holdCountdown_.store(0.0f, std::memory_order_relaxed);
 }
 
 int32_t VUMeter::prepareOutput(Channel& output)

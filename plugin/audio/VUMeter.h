@@ -27,11 +27,11 @@ public:
 
     // Also clears level and peak and restarts the clock.
     void setMode(int32_t mode);
-    int32_t getMode() const { return mode.load(std::memory_order_relaxed); }
-    float getLevel() const { return level.load(std::memory_order_relaxed); }
+    int32_t getMode() const { return mode_.load(std::memory_order_relaxed); }
+    float getLevel() const { return level_.load(std::memory_order_relaxed); }
     virtual float getPeak() const;
-    void setHoldTime(float seconds) { holdTime.store(seconds, std::memory_order_relaxed); }
-    float getHoldTime() const { return holdTime.load(std::memory_order_relaxed); }
+    void setHoldTime(float seconds) { holdTime_.store(seconds, std::memory_order_relaxed); }
+    float getHoldTime() const { return holdTime_.load(std::memory_order_relaxed); }
 
     // Feeds one value, clamped to [0, 10^0.3] (NaN counts as 0).
     void update(float value);
@@ -55,13 +55,13 @@ protected:
 private:
     float ballistics(float value, double dt) const;
 
-    std::atomic<int32_t> mode{5};
-    std::atomic<float> level{0.0f};
-    std::atomic<float> peak{0.0f};
-    std::atomic<float> holdTime{1.0f};
-    std::atomic<float> holdCountdown{0.0f};
-    const float maximum;
-    std::atomic<double> lastTime;
+    std::atomic<int32_t> mode_{5};
+    std::atomic<float> level_{0.0f};
+    std::atomic<float> peak_{0.0f};
+    std::atomic<float> holdTime_{1.0f};
+    std::atomic<float> holdCountdown_{0.0f};
+    const float maximum_;
+    std::atomic<double> lastTime_;
 };
 
 // The block's absolute peak.

@@ -22,16 +22,16 @@ public:
 
     void post(float value, bool reset = false)
     {
-        uint64_t old = word.load(std::memory_order_relaxed);
+        uint64_t old = word_.load(std::memory_order_relaxed);
         uint64_t next;
         do
             next = (old & resetBit) | postedBit | (reset ? resetBit : 0) | std::bit_cast<uint32_t>(value);
-        while (!word.compare_exchange_weak(old, next, std::memory_order_release, std::memory_order_relaxed));
+        while (!word_.compare_exchange_weak(old, next, std::memory_order_release, std::memory_order_relaxed));
     }
 
     Taken take()
     {
-        const uint64_t taken = word.exchange(0, std::memory_order_acquire);
+        const uint64_t taken = word_.exchange(0, std::memory_order_acquire);
         return {(taken & postedBit) != 0, (taken & resetBit) != 0,
                 std::bit_cast<float>(static_cast<uint32_t>(taken))};
     }
@@ -40,7 +40,7 @@ private:
     static constexpr uint64_t postedBit = uint64_t(1) << 32;
     static constexpr uint64_t resetBit = uint64_t(1) << 33;
 
-    std::atomic<uint64_t> word{0};
+    std::atomic<uint64_t> word_{0};
 };
 
 } // namespace zevo

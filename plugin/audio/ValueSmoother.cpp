@@ -6,7 +6,7 @@ namespace zevo
 {
 
 ValueSmoother::ValueSmoother(int32_t length, float value)
-    : current(value), target(value), holdValue(value), pendingTarget(value), length(length)
+    : current_(value), target_(value), holdValue_(value), pendingTarget_(value), length_(length)
 {
 }
 
@@ -14,36 +14,36 @@ ValueSmoother::~ValueSmoother() = default;
 
 void ValueSmoother::startRamp(float to)
 {
-    target = to;
-    position = 0;
+    target_ = to;
+    position_ = 0;
 }
 
 void ValueSmoother::setTarget(float value)
 {
-    if (held)
-        pendingTarget = value;
+    if (held_)
+        pendingTarget_ = value;
     else
         startRamp(value);
 }
 
 bool ValueSmoother::isDone() const
 {
-    return static_cast<uint32_t>(position) >= static_cast<uint32_t>(length);
+    return static_cast<uint32_t>(position_) >= static_cast<uint32_t>(length_);
 }
 
 void ValueSmoother::hold(bool on)
 {
-    if (on == held)
+    if (on == held_)
         return;
-    held = on;
+    held_ = on;
     if (on)
     {
-        pendingTarget = target;
-        startRamp(holdValue);
+        pendingTarget_ = target_;
+        startRamp(holdValue_);
     }
     else
     {
-        startRamp(pendingTarget);
+        startRamp(pendingTarget_);
     }
 }
 
@@ -51,15 +51,15 @@ double ValueSmoother::advance(int32_t n)
 {
     if (isDone())
         return 0.0;
-    const uint32_t left = static_cast<uint32_t>(length) - static_cast<uint32_t>(position);
+    const uint32_t left = static_cast<uint32_t>(length_) - static_cast<uint32_t>(position_);
     const uint32_t over = std::max(static_cast<uint32_t>(n), left);
-    const double step = (static_cast<double>(target) - static_cast<double>(current)) / over;
-    position += n;
-    current = static_cast<float>(static_cast<double>(current) + static_cast<double>(n) * step);
+    const double step = (static_cast<double>(target_) - static_cast<double>(current_)) / over;
+    position_ += n;
+    current_ = static_cast<float>(static_cast<double>(current_) + static_cast<double>(n) * step);
     // Rounding must not leave the value a hair off: a bypassed saturator only passes the signal
     // unchanged at exactly 0.
     if (isDone())
-        current = target;
+        current_ = target_;
     return step;
 }
 

@@ -17,15 +17,15 @@ public:
 
     // Starts a new ramp from the current value; while held the value waits for the hold to end.
     void setTarget(float value);
-    float getTarget() const { return target; }
-    float getCurrent() const { return current; }
-    void setCurrent(float value) { current = value; }
-    float getHoldValue() const { return holdValue; }
-    void setHoldValue(float value) { holdValue = value; }
-    int32_t getLength() const { return length; }
-    void setLength(int32_t samples) { length = samples; }
+    float getTarget() const { return target_; }
+    float getCurrent() const { return current_; }
+    void setCurrent(float value) { current_ = value; }
+    float getHoldValue() const { return holdValue_; }
+    void setHoldValue(float value) { holdValue_ = value; }
+    int32_t getLength() const { return length_; }
+    void setLength(int32_t samples) { length_ = samples; }
     bool isDone() const;
-    bool isHeld() const { return held; }
+    bool isHeld() const { return held_; }
     // On: ramps to the hold value, remembering the target. Off: ramps back to it.
     void hold(bool on);
     // Moves the ramp n samples on and returns the step per sample (0 when the ramp is done). The
@@ -35,13 +35,13 @@ public:
 private:
     void startRamp(float to);
 
-    float current;
-    float target;
-    float holdValue;
-    float pendingTarget;
-    int32_t length;
-    int32_t position = 0;
-    bool held = false;
+    float current_;
+    float target_;
+    float holdValue_;
+    float pendingTarget_;
+    int32_t length_;
+    int32_t position_ = 0;
+    bool held_ = false;
 };
 
 } // namespace zevo

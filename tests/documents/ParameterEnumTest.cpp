@@ -463,7 +463,7 @@ TEST_F(ParameterEnumPersistence, APersistentIndexLoadsAtInitAndIsStoredAtExitAnd
 
 TEST_F(ParameterEnumPersistence, ReadTakesTheIndexFromThePreferencesOwnKey)
 {
-    preferences->setInt("Mode", 2);
+    preferences_->setInt("Mode", 2);
     stored()->setInt("Mode", 1);
     LongEnum parameter(nullptr, "Mode", "Mode");
     parameter.read(describe("<persistent value=\"true\" /><values><a value=\"0\" /><a value=\"1\" />"

@@ -25,8 +25,8 @@ inline Dictionary describe(const std::string& body)
 class FakeSection : public ParameterSection
 {
 public:
-    explicit FakeSection(int32_t index = 0, std::string path = "", bool stepped = true)
-        : index(index), path(std::move(path)), stepped(stepped)
+    explicit FakeSection(int32_t sectionIndex = 0, std::string sectionPath = "", bool isStepped = true)
+        : index(sectionIndex), path(std::move(sectionPath)), stepped(isStepped)
     {
     }
 
@@ -55,13 +55,13 @@ public:
 class FakeModule : public Radio, public ModuleIdentity
 {
 public:
-    FakeModule(std::string name, int32_t count) : name(std::move(name)), count(count) {}
-    std::string getModuleName() const override { return name; }
-    int32_t getModuleCount() const override { return count; }
+    FakeModule(std::string name, int32_t count) : name_(std::move(name)), count_(count) {}
+    std::string getModuleName() const override { return name_; }
+    int32_t getModuleCount() const override { return count_; }
 
 private:
-    std::string name;
-    int32_t count;
+    std::string name_;
+    int32_t count_;
 };
 
 // What a listener was told: one entry per parameter message.

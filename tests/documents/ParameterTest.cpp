@@ -25,7 +25,7 @@ class Kind : public Parameter
 {
 public:
     explicit Kind(int32_t type = typeFloat, Radio* parent = nullptr)
-        : Parameter(parent, "Kind", "Kind"), type(type)
+        : Parameter(parent, "Kind", "Kind"), type_(type)
     {
     }
     float getNormalized() const override { return 0.0f; }
@@ -35,10 +35,10 @@ public:
     std::string getValueText() const override { return ""; }
     bool setValueText(const std::string&, int32_t) override { return true; }
     int32_t getStepCount() const override { return 0; }
-    int32_t getType() const override { return type; }
+    int32_t getType() const override { return type_; }
 
 private:
-    int32_t type;
+    int32_t type_;
 };
 
 TEST(Parameter, DescriptionSetsFlagsScopeRealmBroadcastAndVersion)

@@ -151,7 +151,7 @@ TEST(ParameterText, MessagesCarryACopyThatAnotherThreadCannotPullAway)
     {
     public:
         Checker(const std::string& a, const std::string& b, std::atomic<int>& foreign)
-            : a(a), b(b), foreign(foreign)
+            : a_(a), b_(b), foreign_(foreign)
         {
         }
         bool receive(Message& message) override
@@ -159,16 +159,16 @@ TEST(ParameterText, MessagesCarryACopyThatAnotherThreadCannotPullAway)
             if (const auto* heard = message.as<ParameterMessage>())
             {
                 const std::string text(static_cast<const char*>(heard->getValue().getPointer()));
-                if (text != a && text != b)
-                    ++foreign;
+                if (text != a_ && text != b_)
+                    ++foreign_;
             }
             return false;
         }
 
     private:
-        const std::string& a;
-        const std::string& b;
-        std::atomic<int>& foreign;
+        const std::string& a_;
+        const std::string& b_;
+        std::atomic<int>& foreign_;
     } checker(a, b, foreign);
     checker.tuneIn(&parameter);
 

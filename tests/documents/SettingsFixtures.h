@@ -46,10 +46,10 @@ public:
                     ? "<dict><file-format value=\"0.7\" /><parameters>" + entries + "</parameters></dict>"
                     : frame);
     }
-    std::string path() const { return folder.str() + "/Settings.xml"; }
+    std::string path() const { return folder_.str() + "/Settings.xml"; }
 
 private:
-    TestFolder folder;
+    TestFolder folder_;
 };
 
 inline std::unique_ptr<Settings> loadSpecification(const std::string& entries, Radio* owner = nullptr)

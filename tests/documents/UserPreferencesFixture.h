@@ -16,26 +16,26 @@ class UserPreferencesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::RegistryHive::setPath(RegistryRoot::User, folder.str() + "/user.hive");
-        preferences = std::make_unique<Preferences>(RegistryRoot::User, "Software\\Kelto\\Vantrel Limiter",
-                                                    Preferences::openCreate);
-        previous = setUserPreferences(preferences.get());
+        platform::RegistryHive::setPath(RegistryRoot::User, folder_.str() + "/user.hive");
+        preferences_ = std::make_unique<Preferences>(RegistryRoot::User, "Software\\Kelto\\Vantrel Limiter",
+                                                     Preferences::openCreate);
+        previous_ = setUserPreferences(preferences_.get());
     }
     void TearDown() override
     {
-        setUserPreferences(previous);
+        setUserPreferences(previous_);
         platform::RegistryHive::setPath(RegistryRoot::User, "");
     }
 
     // Where persistent parameters keep their values.
     std::unique_ptr<Preferences> stored()
     {
-        return preferences->openKey("Preferences", Preferences::openCreate);
+        return preferences_->openKey("Preferences", Preferences::openCreate);
     }
 
-    TestFolder folder;
-    std::unique_ptr<Preferences> preferences;
-    Preferences* previous = nullptr;
+    TestFolder folder_;
+    std::unique_ptr<Preferences> preferences_;
+    Preferences* previous_ = nullptr;
 };
 
 } // namespace zevo::test

@@ -42,24 +42,24 @@ protected:
 
     void installed(InstalledProduct::Values values, const InstalledProduct::Values& user = {})
     {
-        values["InstallPath"] = product.installFolder();
-        product.install(values);
-        product.setUserValues(user);
-        machine = std::make_unique<Preferences>(RegistryRoot::Machine, productKey, Preferences::openRead);
-        userValues = std::make_unique<Preferences>(RegistryRoot::User, productKey, Preferences::openCreate);
-        setSystemPreferences(machine.get());
-        setUserPreferences(userValues.get());
+        values["InstallPath"] = product_.installFolder();
+        product_.install(values);
+        product_.setUserValues(user);
+        machine_ = std::make_unique<Preferences>(RegistryRoot::Machine, productKey, Preferences::openRead);
+        userValues_ = std::make_unique<Preferences>(RegistryRoot::User, productKey, Preferences::openCreate);
+        setSystemPreferences(machine_.get());
+        setUserPreferences(userValues_.get());
         System::setInstallationValueReader(
             [this](const std::string& name) -> std::optional<std::string>
             {
                 std::string value;
-                return machine->getString(name, value) ? std::optional<std::string>(value) : std::nullopt;
+                return machine_->getString(name, value) ? std::optional<std::string>(value) : std::nullopt;
             });
     }
 
-    InstalledProduct product;
-    std::unique_ptr<Preferences> machine;
-    std::unique_ptr<Preferences> userValues;
+    InstalledProduct product_;
+    std::unique_ptr<Preferences> machine_;
+    std::unique_ptr<Preferences> userValues_;
 };
 
 TEST_F(ResourcesTest, LoadsTheResourcesDescription)
@@ -96,20 +96,20 @@ TEST_F(ResourcesTest, FoldersAndSkinComeFromThePreferences)
 
     const Resources resources;
 
-    EXPECT_EQ(resources.getSamplesFolder().path(), product.installFolder() + "/Drums");
+    EXPECT_EQ(resources.getSamplesFolder().path(), product_.installFolder() + "/Drums");
     EXPECT_EQ(resources.getSkinName(), "Midnight");
     const std::string documents = platform::rootPath(platform::Root::Documents) + "/Kelto/Vantrel Limiter";
     ASSERT_EQ(resources.getFolders().size(), 1u);
     EXPECT_EQ(resources.getFolders()[0].path(), documents);
     EXPECT_EQ(log.texts(),
-              (std::vector<std::string>{"Resources::samplesPath = " + product.installFolder() + "/Drums",
+              (std::vector<std::string>{"Resources::samplesPath = " + product_.installFolder() + "/Drums",
                                         "adding " + documents + " to resources"}));
 }
 
 TEST_F(ResourcesTest, DefaultsWithoutPreferences)
 {
     const Resources resources;
-    EXPECT_EQ(resources.getSamplesFolder().path(), product.installFolder() + "/Samples");
+    EXPECT_EQ(resources.getSamplesFolder().path(), product_.installFolder() + "/Samples");
     EXPECT_EQ(resources.getSkinName(), "default");
     EXPECT_TRUE(resources.getFolders().empty());
     EXPECT_EQ(resources.getSkinCredits().author, "");

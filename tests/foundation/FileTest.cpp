@@ -302,7 +302,7 @@ protected:
         return {DialogButton::Ok, path, filterIndex, 0};
     }
 
-    const std::vector<FileFilter> filters{{"Presets", "xml"}, {"Banks", "bank;fxb"}, {"Text", "txt"}};
+    const std::vector<FileFilter> filters_{{"Presets", "xml"}, {"Banks", "bank;fxb"}, {"Text", "txt"}};
 };
 
 } // namespace
@@ -320,7 +320,7 @@ TEST_F(FileDialogTest, OpenStartsOnTheRememberedFilterAndStoresTheChosenOne)
     DialogService::instance().script(chose("/presets/chosen.txt", 3));
     File file("/old/name.xml");
     int owner = 0;
-    EXPECT_EQ(file.openDialog("", "Import", filters, File("/start/here.xml"),
+    EXPECT_EQ(file.openDialog("", "Import", filters_, File("/start/here.xml"),
                               reinterpret_cast<zevo::Window*>(&owner)),
               2);
     EXPECT_EQ(file.path(), "/presets/chosen.txt");
@@ -332,7 +332,7 @@ TEST_F(FileDialogTest, OpenStartsOnTheRememberedFilterAndStoresTheChosenOne)
     EXPECT_EQ(request.filterIndex, 2);
     EXPECT_EQ(request.flags, 0x1804u);
     EXPECT_EQ(request.initialPath, "/start/here.xml");
-    EXPECT_EQ(request.filterText, zevo::dialogFilterText(filters));
+    EXPECT_EQ(request.filterText, zevo::dialogFilterText(filters_));
     EXPECT_EQ(request.owner, &owner);
 }
 
@@ -340,10 +340,10 @@ TEST_F(FileDialogTest, CancelledOpenLeavesTheFileAndLogs)
 {
     zevo::test::LogCapture log;
     File file("/old/name.xml");
-    EXPECT_EQ(file.openDialog("", "Import", filters, file, nullptr), -1);
+    EXPECT_EQ(file.openDialog("", "Import", filters_, file, nullptr), -1);
     EXPECT_EQ(file.path(), "/old/name.xml");
     DialogService::instance().script({DialogButton::Cancel, "", 0, 12290});
-    EXPECT_EQ(file.openDialog("", "Import", filters, file, nullptr), -1);
+    EXPECT_EQ(file.openDialog("", "Import", filters_, file, nullptr), -1);
     EXPECT_EQ(log.texts(),
               (std::vector<std::string>{"GetOpenFileName() returned 0", "GetOpenFileName() returned 12290"}));
     EXPECT_EQ(DialogService::instance().requests().at(0).filterIndex, 1); // nothing remembered
@@ -354,16 +354,16 @@ TEST_F(FileDialogTest, SaveAddsTheFiltersExtensionAndRemembersTheFilter)
     zevo::test::TestFolder folder;
     File file;
     DialogService::instance().script(chose(folder.str() + "/bank", 2));
-    EXPECT_EQ(file.saveDialog("", "Export", filters, File(), 0, nullptr), 1);
+    EXPECT_EQ(file.saveDialog("", "Export", filters_, File(), 0, nullptr), 1);
     EXPECT_EQ(file.path(), folder.str() + "/bank.bank");
 
     DialogService::instance().script(chose(folder.str() + "/keep.me", 1));
-    EXPECT_EQ(file.saveDialog("", "Export", filters, file, 0, nullptr), 0);
+    EXPECT_EQ(file.saveDialog("", "Export", filters_, file, 0, nullptr), 0);
     EXPECT_EQ(file.path(), folder.str() + "/keep.me");
     EXPECT_EQ(DialogService::instance().requests().at(1).filterIndex, 2);
     EXPECT_EQ(DialogService::instance().requests().at(1).flags, 0x804u);
 
-    EXPECT_EQ(file.saveDialog("", "Export", filters, file, 0, nullptr), -1);
+    EXPECT_EQ(file.saveDialog("", "Export", filters_, file, 0, nullptr), -1);
     EXPECT_EQ(file.path(), folder.str() + "/keep.me");
 }
 
@@ -373,7 +373,7 @@ TEST_F(FileDialogTest, SaveOverAnExistingFileAsksFirst)
     touch(folder.str() + "/taken.xml");
     File file("/unchanged.xml");
     DialogService::instance().script(chose(folder.str() + "/taken", 1));
-    EXPECT_EQ(file.saveDialog("", "Export", filters, file, 2, nullptr), 3); // the question: Cancel
+    EXPECT_EQ(file.saveDialog("", "Export", filters_, file, 2, nullptr), 3); // the question: Cancel
     EXPECT_EQ(file.path(), "/unchanged.xml");
     const DialogRequest question = DialogService::instance().requests().at(1);
     EXPECT_EQ(question.kind, DialogKind::OkCancel);
@@ -382,11 +382,11 @@ TEST_F(FileDialogTest, SaveOverAnExistingFileAsksFirst)
 
     DialogService::instance().script(chose(folder.str() + "/taken", 1));
     DialogService::instance().script({DialogButton::Ok, "", 0, 0});
-    EXPECT_EQ(file.saveDialog("", "Export", filters, file, 2, nullptr), 0);
+    EXPECT_EQ(file.saveDialog("", "Export", filters_, file, 2, nullptr), 0);
     EXPECT_EQ(file.path(), folder.str() + "/taken.xml");
 
     DialogService::instance().script(chose(folder.str() + "/taken.xml", 1));
-    EXPECT_EQ(file.saveDialog("", "Export", filters, file, 0, nullptr), 0); // no question without flag 2
+    EXPECT_EQ(file.saveDialog("", "Export", filters_, file, 0, nullptr), 0); // no question without flag 2
     EXPECT_EQ(DialogService::instance().requests().size(), 5u);
 }
 
@@ -400,8 +400,8 @@ TEST_F(FileDialogTest, TheUserPreferencesRememberTheOpenFilter)
 
     File file;
     DialogService::instance().script(chose("/presets/a.bank", 2));
-    EXPECT_EQ(file.openDialog("", "Import", filters, file, nullptr), 1);
-    EXPECT_EQ(file.openDialog("", "Import", filters, file, nullptr), -1);
+    EXPECT_EQ(file.openDialog("", "Import", filters_, file, nullptr), 1);
+    EXPECT_EQ(file.openDialog("", "Import", filters_, file, nullptr), -1);
     const auto requests = DialogService::instance().requests();
     EXPECT_EQ(requests.at(0).filterIndex, 1);
     EXPECT_EQ(requests.at(1).filterIndex, 2);
@@ -411,7 +411,7 @@ TEST_F(FileDialogTest, TheUserPreferencesRememberTheOpenFilter)
     EXPECT_EQ(stored, 1);
 
     zevo::setImportFilterMemory(zevo::preferencesFilterMemory([] { return nullptr; }));
-    EXPECT_EQ(file.openDialog("", "Import", filters, file, nullptr), -1);
+    EXPECT_EQ(file.openDialog("", "Import", filters_, file, nullptr), -1);
     EXPECT_EQ(DialogService::instance().requests().at(2).filterIndex, 1);
     RegistryHive::setPath(RegistryRoot::User, "");
 }

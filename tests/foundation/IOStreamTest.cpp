@@ -19,14 +19,14 @@ class StreamTest : public ::testing::Test
 protected:
     File fileWith(const std::string& bytes)
     {
-        const std::string path = folder.str() + "/data.bin";
+        const std::string path = folder_.str() + "/data.bin";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         File file(path);
         EXPECT_TRUE(file.openRead());
         return file;
     }
 
-    zevo::test::TestFolder folder;
+    zevo::test::TestFolder folder_;
 };
 
 } // namespace

@@ -16,12 +16,12 @@ class LogCapture
 {
 public:
     explicit LogCapture(int32_t threshold = 1)
-        : logger(std::make_unique<Logger>(threshold,
-                                          Logger::Options{"Kelto", "Vantrel Limiter", folder.str(), {}}))
+        : logger_(std::make_unique<Logger>(threshold,
+                                           Logger::Options{"Kelto", "Vantrel Limiter", folder_.str(), {}}))
     {
-        previous = setLogger(logger.get());
+        previous_ = setLogger(logger_.get());
     }
-    ~LogCapture() { setLogger(previous); }
+    ~LogCapture() { setLogger(previous_); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -29,16 +29,16 @@ public:
     std::vector<std::string> texts() const
     {
         std::vector<std::string> result;
-        const std::vector<std::string> lines = readLines(logger->getPath());
+        const std::vector<std::string> lines = readLines(logger_->getPath());
         for (size_t i = 1; i < lines.size(); ++i)
             result.push_back(lines[i].size() > 15 ? lines[i].substr(15) : std::string());
         return result;
     }
 
 private:
-    TestFolder folder;
-    std::unique_ptr<Logger> logger;
-    Logger* previous = nullptr;
+    TestFolder folder_;
+    std::unique_ptr<Logger> logger_;
+    Logger* previous_ = nullptr;
 };
 
 } // namespace zevo::test

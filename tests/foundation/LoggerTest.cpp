@@ -47,7 +47,7 @@ protected:
     std::unique_ptr<Logger> makeLogger(int32_t threshold = 2)
     {
         return std::make_unique<Logger>(
-            threshold, Logger::Options{"Kelto", "Vantrel Limiter", folder.str(), [this] { return now; }});
+            threshold, Logger::Options{"Kelto", "Vantrel Limiter", folder_.str(), [this] { return now_; }});
     }
 
     // The lines after the start line, once the logger is gone.
@@ -62,15 +62,15 @@ protected:
         return lines;
     }
 
-    zevo::test::TestFolder folder;
-    double now = 100.0;
+    zevo::test::TestFolder folder_;
+    double now_ = 100.0;
 };
 
 TEST_F(LoggerTest, WritesIntoTheMakersFolderAndTruncatesAnOldLog)
 {
     auto first = makeLogger();
     const std::string path = first->getPath();
-    EXPECT_EQ(path, folder.str() + "/Kelto/Vantrel Limiter.log");
+    EXPECT_EQ(path, folder_.str() + "/Kelto/Vantrel Limiter.log");
     first->log(2, "from the first run");
     first.reset();
 
@@ -84,7 +84,7 @@ TEST_F(LoggerTest, WritesIntoTheMakersFolderAndTruncatesAnOldLog)
 
 TEST_F(LoggerTest, DefaultsToThePlatformsFolderTimeAndCalendar)
 {
-    zevo::platform::overrideRoot(zevo::platform::Root::LocalAppData, folder.str() + "/state");
+    zevo::platform::overrideRoot(zevo::platform::Root::LocalAppData, folder_.str() + "/state");
     zevo::platform::ManualClock clock(50.0);
     zevo::platform::setTimeSource(&clock);
     zevo::platform::setCalendarSeconds(1275471824); // 2010-06-02 09:43:44 UTC
@@ -100,7 +100,7 @@ TEST_F(LoggerTest, DefaultsToThePlatformsFolderTimeAndCalendar)
     zevo::platform::setTimeSource(nullptr);
     zevo::platform::setCalendarSeconds(std::nullopt);
     zevo::platform::overrideRoot(zevo::platform::Root::LocalAppData, std::nullopt);
-    EXPECT_EQ(path, folder.str() + "/state/Kelto/Vantrel Limiter.log");
+    EXPECT_EQ(path, folder_.str() + "/state/Kelto/Vantrel Limiter.log");
     EXPECT_EQ(readLines(path),
               (std::vector<std::string>{
                   "00:00:00:000 | ---- Vantrel Limiter logger started @ 09:43:44 Jun 2 2010 --------",
@@ -123,7 +123,7 @@ TEST_F(LoggerTest, PrefixCountsTimeSinceStart)
     auto logger = makeLogger();
     for (const auto& c : cases)
     {
-        now = 100.0 + c.seconds;
+        now_ = 100.0 + c.seconds;
         logger->log(2, "x");
     }
     const auto lines = linesAfterStart(std::move(logger));
@@ -201,7 +201,7 @@ TEST_F(LoggerTest, StopLineFollowsTheThresholdAtTheEnd)
         logger->setLevel(level);
         logger->log(3, "error");
         logger->log(4, "banner");
-        now = 161.0;
+        now_ = 161.0;
         const auto lines = linesAfterStart(std::move(logger));
         if (level == 4)
         {
@@ -218,7 +218,7 @@ TEST_F(LoggerTest, StopLineFollowsTheThresholdAtTheEnd)
 
 TEST_F(LoggerTest, AFolderThatCannotBeCreatedSwallowsTheLines)
 {
-    const std::string blocker = folder.str() + "/Kelto";
+    const std::string blocker = folder_.str() + "/Kelto";
     std::ofstream(blocker) << "a file where the folder should be";
     auto logger = makeLogger();
     logger->log(3, "lost");

@@ -73,22 +73,22 @@ public:
 
     InstalledProduct()
     {
-        platform::overrideRoot(platform::Root::LocalAppData, root.str() + "/state");
-        platform::overrideRoot(platform::Root::Documents, root.str() + "/documents");
-        platform::overrideRoot(platform::Root::CommonAppData, root.str() + "/shared");
+        platform::overrideRoot(platform::Root::LocalAppData, root_.str() + "/state");
+        platform::overrideRoot(platform::Root::Documents, root_.str() + "/documents");
+        platform::overrideRoot(platform::Root::CommonAppData, root_.str() + "/shared");
         platform::RegistryHive::setPath(platform::RegistryRoot::Machine, machineHive());
-        platform::RegistryHive::setPath(platform::RegistryRoot::User, root.str() + "/user.hive");
+        platform::RegistryHive::setPath(platform::RegistryRoot::User, root_.str() + "/user.hive");
         platform::makeFolders(installFolder());
         platform::DialogService::instance().reset();
     }
 
-    std::string installFolder() const { return root.str() + "/install"; }
-    std::string machineHive() const { return root.str() + "/machine.hive"; }
-    std::string logFile() const { return root.str() + "/state/Kelto/Vantrel Limiter.log"; }
+    std::string installFolder() const { return root_.str() + "/install"; }
+    std::string machineHive() const { return root_.str() + "/machine.hive"; }
+    std::string logFile() const { return root_.str() + "/state/Kelto/Vantrel Limiter.log"; }
 
     // The installer's values under the product's key; an empty set leaves the key out.
     void install(const Values& values) const { writeHive(machineHive(), values); }
-    void setUserValues(const Values& values) const { writeHive(root.str() + "/user.hive", values); }
+    void setUserValues(const Values& values) const { writeHive(root_.str() + "/user.hive", values); }
     void writeInstallFile(const std::string& name, const std::string& text) const
     {
         std::ofstream(installFolder() + "/" + name) << text;
@@ -126,7 +126,7 @@ public:
     }
 
 private:
-    TestFolder root;
+    TestFolder root_;
 };
 
 } // namespace zevo::test

@@ -44,22 +44,22 @@ Observed observed;
 class FakeResources : public ResourceCache
 {
 public:
-    explicit FakeResources(bool loads) : loads(loads) {}
+    explicit FakeResources(bool loads) : loads_(loads) {}
     Error load(const File& file) override
     {
         observed.loadedPath = file.path();
-        return loads ? Error(NoError()) : Error(ErrorImportFailed(__PRETTY_FUNCTION__, file));
+        return loads_ ? Error(NoError()) : Error(ErrorImportFailed(__PRETTY_FUNCTION__, file));
     }
     SkinCredits getSkinCredits() const override { return {}; }
 
 private:
-    bool loads;
+    bool loads_;
 };
 
 class FakeDescription : public ProductDescription
 {
 public:
-    explicit FakeDescription(bool resourcesLoad = true) : resourcesLoad(resourcesLoad) {}
+    explicit FakeDescription(bool resourcesLoad = true) : resourcesLoad_(resourcesLoad) {}
     ~FakeDescription() override
     {
         observed.deleted = true;
@@ -81,10 +81,10 @@ public:
     {
         return user ? RegistryRoot::User : RegistryRoot::Machine;
     }
-    ResourceCache* createResources() const override { return new FakeResources(resourcesLoad); }
+    ResourceCache* createResources() const override { return new FakeResources(resourcesLoad_); }
 
 private:
-    bool resourcesLoad;
+    bool resourcesLoad_;
 };
 
 class FakePlugin : public Radio, public MissionMember

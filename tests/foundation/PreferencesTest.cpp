@@ -33,13 +33,13 @@ class PreferencesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        userPath = folder.str() + "/config/zevo/registry.hive";
-        machinePath = folder.str() + "/machine.hive";
-        RegistryHive::setPath(RegistryRoot::User, userPath);
-        RegistryHive::setPath(RegistryRoot::Machine, machinePath);
-        logger = std::make_unique<Logger>(
-            1, Logger::Options{"Kelto", "Vantrel Limiter", folder.str(), [] { return 0.0; }});
-        setLogger(logger.get());
+        userPath_ = folder_.str() + "/config/zevo/registry.hive";
+        machinePath_ = folder_.str() + "/machine.hive";
+        RegistryHive::setPath(RegistryRoot::User, userPath_);
+        RegistryHive::setPath(RegistryRoot::Machine, machinePath_);
+        logger_ = std::make_unique<Logger>(
+            1, Logger::Options{"Kelto", "Vantrel Limiter", folder_.str(), [] { return 0.0; }});
+        setLogger(logger_.get());
     }
     void TearDown() override
     {
@@ -51,20 +51,20 @@ protected:
     // Plants a value of any type, as another program or a hand edit would.
     void plant(const std::string& key, const std::string& name, uint32_t type, const std::string& bytes)
     {
-        ASSERT_EQ(RegistryHive(userPath, true).setValue(key, {name, type, bytes}), 0);
+        ASSERT_EQ(RegistryHive(userPath_, true).setValue(key, {name, type, bytes}), 0);
     }
     std::optional<RegistryValue> stored(const std::string& key, const std::string& name)
     {
-        return RegistryHive(userPath, false).value(key, name);
+        return RegistryHive(userPath_, false).value(key, name);
     }
     bool logged(const std::string& text)
     {
-        return readText(logger->getPath()).find(text) != std::string::npos;
+        return readText(logger_->getPath()).find(text) != std::string::npos;
     }
 
-    test::TestFolder folder;
-    std::string userPath, machinePath;
-    std::unique_ptr<Logger> logger;
+    test::TestFolder folder_;
+    std::string userPath_, machinePath_;
+    std::unique_ptr<Logger> logger_;
 };
 
 } // namespace
@@ -186,7 +186,7 @@ TEST_F(PreferencesTest, InstallationValuesAndKeysOpenedForReadingRefuseEveryWrit
 {
     const std::string machineText =
         "Zevo registry hive 1\n[" + product + "]\n\"InstallPath\"=\"/opt/vantrel\"\n";
-    std::ofstream(machinePath) << machineText;
+    std::ofstream(machinePath_) << machineText;
 
     Preferences machine(RegistryRoot::Machine, product, Preferences::openRead);
     std::string installPath;
@@ -205,7 +205,7 @@ TEST_F(PreferencesTest, InstallationValuesAndKeysOpenedForReadingRefuseEveryWrit
     Preferences created(RegistryRoot::Machine, product, Preferences::openRead | Preferences::openCreate);
     EXPECT_FALSE(created.isOpen());
     EXPECT_TRUE(logged("failed to open preferences Software\\Kelto\\Vantrel Limiter: Permission denied"));
-    EXPECT_EQ(readText(machinePath), machineText);
+    EXPECT_EQ(readText(machinePath_), machineText);
 
     // The same holds for a user key opened for reading only.
     Preferences(RegistryRoot::User, product, Preferences::openCreate).setInt("KnobMode", 1);
@@ -240,13 +240,13 @@ TEST_F(PreferencesTest, KeysThatFailToOpenLeaveObjectsWhoseReadsAndWritesFail)
     EXPECT_EQ(resources, "Resources.xml");
 
     // A user hive that does not parse is logged, read as empty and left as it is.
-    std::filesystem::create_directories(std::filesystem::path(userPath).parent_path());
-    std::ofstream(userPath) << "Zevo registry hive 1\n[K]\n\"a\"=dword:\n";
+    std::filesystem::create_directories(std::filesystem::path(userPath_).parent_path());
+    std::ofstream(userPath_) << "Zevo registry hive 1\n[K]\n\"a\"=dword:\n";
     Preferences broken(RegistryRoot::User, product, Preferences::openRead | Preferences::openCreate);
     EXPECT_FALSE(broken.isOpen());
     EXPECT_TRUE(logged("does not parse (line 3"));
     EXPECT_TRUE(logged("failed to open preferences Software\\Kelto\\Vantrel Limiter: Bad message"));
-    EXPECT_EQ(readText(userPath), "Zevo registry hive 1\n[K]\n\"a\"=dword:\n");
+    EXPECT_EQ(readText(userPath_), "Zevo registry hive 1\n[K]\n\"a\"=dword:\n");
 }
 
 TEST_F(PreferencesTest, OpenKeyWalksEveryLevelAndKeepsTheParentsKeyPath)
@@ -254,7 +254,7 @@ TEST_F(PreferencesTest, OpenKeyWalksEveryLevelAndKeepsTheParentsKeyPath)
     const Preferences user(RegistryRoot::User, product, Preferences::openRead | Preferences::openCreate);
     std::unique_ptr<Preferences> c = user.openKey("a\\b/c", Preferences::openCreate);
     ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(RegistryHive(userPath, false).keyExists(product + "\\a\\b\\c"));
+    EXPECT_TRUE(RegistryHive(userPath_, false).keyExists(product + "\\a\\b\\c"));
     EXPECT_EQ(c->getKeyPath(), product);
     EXPECT_EQ(c->setInt("x", 1), NoError());
     EXPECT_TRUE(stored(product + "\\a\\b\\c", "x"));

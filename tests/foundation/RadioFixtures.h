@@ -17,36 +17,36 @@ class FakeTree : public ParameterLookup
 public:
     void add(const std::string& name, int32_t index, Radio* parameter, int32_t scope = moduleScope)
     {
-        parameters[{name, index}] = parameter;
-        scopes[parameter] = scope;
+        parameters_[{name, index}] = parameter;
+        scopes_[parameter] = scope;
     }
 
     Radio* findParameter(const std::string& name, int32_t index) override
     {
-        const auto found = parameters.find({name, index});
-        return found == parameters.end() ? nullptr : found->second;
+        const auto found = parameters_.find({name, index});
+        return found == parameters_.end() ? nullptr : found->second;
     }
 
     int32_t getParameterScope(const Radio* parameter) const override
     {
-        const auto found = scopes.find(parameter);
-        return found == scopes.end() ? 0 : found->second;
+        const auto found = scopes_.find(parameter);
+        return found == scopes_.end() ? 0 : found->second;
     }
 
 private:
-    std::map<std::pair<std::string, int32_t>, Radio*> parameters;
-    std::map<const Radio*, int32_t> scopes;
+    std::map<std::pair<std::string, int32_t>, Radio*> parameters_;
+    std::map<const Radio*, int32_t> scopes_;
 };
 
 // A module: the radios whose parent it is find their tree through it.
 class FakeModule : public Radio
 {
 public:
-    explicit FakeModule(ParameterLookup* tree) : tree(tree) {}
-    ParameterLookup* getModuleSettings() const override { return tree; }
+    explicit FakeModule(ParameterLookup* tree) : tree_(tree) {}
+    ParameterLookup* getModuleSettings() const override { return tree_; }
 
 private:
-    ParameterLookup* tree;
+    ParameterLookup* tree_;
 };
 
 // Writes down what happens to it, in order.
@@ -54,7 +54,7 @@ class Recorder : public Radio
 {
 public:
     explicit Recorder(std::vector<std::string>* journal = nullptr, std::string name = "")
-        : journal(journal), name(std::move(name))
+        : journal_(journal), name_(std::move(name))
     {
     }
 
@@ -72,12 +72,12 @@ public:
 private:
     void note(const std::string& event)
     {
-        if (journal)
-            journal->push_back(name + " " + event);
+        if (journal_)
+            journal_->push_back(name_ + " " + event);
     }
 
-    std::vector<std::string>* journal;
-    std::string name;
+    std::vector<std::string>* journal_;
+    std::string name_;
 };
 
 } // namespace zevo::test

@@ -174,11 +174,11 @@ public:
 class Dying : public Radio
 {
 public:
-    explicit Dying(std::atomic<bool>* destroying) : destroying(destroying) {}
-    ~Dying() override { *destroying = true; }
+    explicit Dying(std::atomic<bool>* destroying) : destroying_(destroying) {}
+    ~Dying() override { *destroying_ = true; }
 
 private:
-    std::atomic<bool>* destroying;
+    std::atomic<bool>* destroying_;
 };
 
 TEST(RadioThreads, AListenerDestroyedWhileItsStationDelivers)

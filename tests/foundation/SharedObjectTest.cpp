@@ -11,7 +11,7 @@ namespace
 
 struct Tracked : zevo::SharedObject
 {
-    explicit Tracked(bool& gone) : gone(gone) {}
+    explicit Tracked(bool& flag) : gone(flag) {}
     ~Tracked() override { gone = true; }
     bool& gone;
 };

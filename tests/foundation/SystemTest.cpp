@@ -51,11 +51,11 @@ protected:
 class SavedControlRegister
 {
 public:
-    SavedControlRegister() : saved(_mm_getcsr()) {}
-    ~SavedControlRegister() { _mm_setcsr(saved); }
+    SavedControlRegister() : saved_(_mm_getcsr()) {}
+    ~SavedControlRegister() { _mm_setcsr(saved_); }
 
 private:
-    unsigned saved;
+    unsigned saved_;
 };
 
 } // namespace

@@ -17,20 +17,20 @@ public:
     TestFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "zevo-test-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : std::string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TestFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        std::filesystem::remove_all(path_, ignored);
     }
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
 
-    const std::string& str() const { return path; }
+    const std::string& str() const { return path_; }
 
 private:
-    std::string path;
+    std::string path_;
 };
 
 inline std::vector<std::string> readLines(const std::string& file)

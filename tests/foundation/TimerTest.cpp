@@ -36,11 +36,11 @@ public:
     bool receive(Message& message) override
     {
         {
-            std::lock_guard<std::mutex> guard(mutex);
+            std::lock_guard<std::mutex> guard(mutex_);
             const TimerMessage* tick = message.as<TimerMessage>();
-            heard.push_back({message.getKind(), message.getId(), tick ? tick->getPeriod() : -1.0,
-                             tick ? tick->getSinceStart() : -1.0, tick ? tick->getSinceLast() : -1.0,
-                             message.getValue()});
+            heard_.push_back({message.getKind(), message.getId(), tick ? tick->getPeriod() : -1.0,
+                              tick ? tick->getSinceStart() : -1.0, tick ? tick->getSinceLast() : -1.0,
+                              message.getValue()});
         }
         if (action)
             action();
@@ -49,66 +49,66 @@ public:
 
     std::vector<Heard> all()
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        return heard;
+        std::lock_guard<std::mutex> guard(mutex_);
+        return heard_;
     }
     size_t count() { return all().size(); }
 
     std::function<void()> action;
 
 private:
-    std::mutex mutex;
-    std::vector<Heard> heard;
+    std::mutex mutex_;
+    std::vector<Heard> heard_;
 };
 
 class TimerTest : public testing::Test
 {
 protected:
-    void SetUp() override { platform::setTimeSource(&clock); }
+    void SetUp() override { platform::setTimeSource(&clock_); }
     void TearDown() override { platform::setTimeSource(nullptr); }
 
     void advance(double milliseconds)
     {
-        clock.advance(milliseconds / 1000.0);
+        clock_.advance(milliseconds / 1000.0);
         platform::timerQueue().settle();
     }
 
-    TimerMessage tick{nullptr, TimerMessage::idTick, tag};
-    platform::ManualClock clock{1000.0};
-    Listener listener;
+    TimerMessage tick_{nullptr, TimerMessage::idTick, tag};
+    platform::ManualClock clock_{1000.0};
+    Listener listener_;
 };
 
 TEST_F(TimerTest, OneShotTransmitsOnceAfterItsPeriodThenStops)
 {
-    Timer timer(nullptr, tick, 100, true, true);
-    listener.tuneIn(&timer);
+    Timer timer(nullptr, tick_, 100, true, true);
+    listener_.tuneIn(&timer);
     EXPECT_TRUE(timer.isRunning());
     advance(99);
-    EXPECT_EQ(listener.count(), 0u);
+    EXPECT_EQ(listener_.count(), 0u);
     advance(1);
-    ASSERT_EQ(listener.count(), 1u);
-    const Listener::Heard heard = listener.all()[0];
+    ASSERT_EQ(listener_.count(), 1u);
+    const Listener::Heard heard = listener_.all()[0];
     EXPECT_EQ(heard.id, TimerMessage::idTick);
     EXPECT_DOUBLE_EQ(heard.period, 100.0);
     EXPECT_NEAR(heard.sinceStart, 0.1, 1e-9);
     EXPECT_NEAR(heard.sinceLast, 0.1, 1e-9);
     EXPECT_FALSE(timer.isRunning());
     advance(1000);
-    EXPECT_EQ(listener.count(), 1u);
+    EXPECT_EQ(listener_.count(), 1u);
 }
 
 TEST_F(TimerTest, PeriodicTicksCarryTheNominalPeriodAndTheirTimes)
 {
-    Timer timer(nullptr, tick, 100);
-    listener.tuneIn(&timer);
+    Timer timer(nullptr, tick_, 100);
+    listener_.tuneIn(&timer);
     advance(100);
     advance(100);
     timer.setPeriod(200); // the message still reports the period it was built with
     EXPECT_EQ(timer.getPeriod(), 200);
     advance(199);
-    EXPECT_EQ(listener.count(), 2u);
+    EXPECT_EQ(listener_.count(), 2u);
     advance(1);
-    const std::vector<Listener::Heard> heard = listener.all();
+    const std::vector<Listener::Heard> heard = listener_.all();
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_NEAR(heard[1].sinceStart, 0.2, 1e-9);
     EXPECT_NEAR(heard[1].sinceLast, 0.1, 1e-9);
@@ -123,47 +123,47 @@ TEST_F(TimerTest, PeriodicTicksCarryTheNominalPeriodAndTheirTimes)
 
 TEST_F(TimerTest, StopWithWaitMakesTheTimerOneShotForItsNextStart)
 {
-    Timer timer(nullptr, tick, 100);
-    listener.tuneIn(&timer);
+    Timer timer(nullptr, tick_, 100);
+    listener_.tuneIn(&timer);
     advance(100);
     timer.stop(true);
     EXPECT_FALSE(timer.isRunning());
     EXPECT_TRUE(timer.isOneShot());
     advance(500);
-    EXPECT_EQ(listener.count(), 1u);
+    EXPECT_EQ(listener_.count(), 1u);
     timer.start();
     advance(100);
     advance(100);
     advance(100);
-    EXPECT_EQ(listener.count(), 2u);
+    EXPECT_EQ(listener_.count(), 2u);
     EXPECT_FALSE(timer.isRunning());
 }
 
 TEST_F(TimerTest, StopWithoutWaitAndRestart)
 {
-    Timer timer(nullptr, tick, 100);
-    listener.tuneIn(&timer);
+    Timer timer(nullptr, tick_, 100);
+    listener_.tuneIn(&timer);
     advance(60);
     timer.restart(); // a whole new period from now
     advance(60);
-    EXPECT_EQ(listener.count(), 0u);
+    EXPECT_EQ(listener_.count(), 0u);
     advance(40);
-    EXPECT_EQ(listener.count(), 1u);
+    EXPECT_EQ(listener_.count(), 1u);
     timer.stop(false);
     EXPECT_FALSE(timer.isRunning());
     EXPECT_FALSE(timer.isOneShot());
     advance(1000);
-    EXPECT_EQ(listener.count(), 1u);
+    EXPECT_EQ(listener_.count(), 1u);
 }
 
 TEST_F(TimerTest, OtherMessagesAreTransmittedUnchanged)
 {
     const SystemMessage notice(nullptr, 3100, MessageValue::fromWords(7, 9));
     Timer timer(nullptr, notice, 10);
-    listener.tuneIn(&timer);
+    listener_.tuneIn(&timer);
     advance(10);
-    ASSERT_EQ(listener.count(), 1u);
-    const Listener::Heard heard = listener.all()[0];
+    ASSERT_EQ(listener_.count(), 1u);
+    const Listener::Heard heard = listener_.all()[0];
     EXPECT_EQ(heard.kind, SystemMessage::kindCode);
     EXPECT_EQ(heard.id, 3100);
     EXPECT_EQ(heard.value, MessageValue::fromWords(7, 9));
@@ -172,9 +172,9 @@ TEST_F(TimerTest, OtherMessagesAreTransmittedUnchanged)
 TEST_F(TimerTest, TuningOutOfAStationStopsATimerWithoutListeners)
 {
     Radio station;
-    Timer heard(nullptr, tick, 100);
-    Timer unheard(nullptr, tick, 100);
-    listener.tuneIn(&heard);
+    Timer heard(nullptr, tick_, 100);
+    Timer unheard(nullptr, tick_, 100);
+    listener_.tuneIn(&heard);
     heard.tuneIn(&station);
     unheard.tuneIn(&station);
     heard.tuneOut(&station);
@@ -185,38 +185,38 @@ TEST_F(TimerTest, TuningOutOfAStationStopsATimerWithoutListeners)
 
 TEST_F(TimerTest, ACopyRunsWhenTheOriginalRuns)
 {
-    Timer running(nullptr, tick, 50, true, true);
-    Timer stopped(nullptr, tick, 50, false, false);
+    Timer running(nullptr, tick_, 50, true, true);
+    Timer stopped(nullptr, tick_, 50, false, false);
     Timer runningCopy(running);
     Timer stoppedCopy(stopped);
     EXPECT_TRUE(runningCopy.isRunning());
     EXPECT_TRUE(runningCopy.isOneShot());
     EXPECT_FALSE(stoppedCopy.isRunning());
-    listener.tuneIn(&runningCopy);
+    listener_.tuneIn(&runningCopy);
     advance(50);
-    EXPECT_EQ(listener.count(), 1u); // the copy has its own platform timer and message
+    EXPECT_EQ(listener_.count(), 1u); // the copy has its own platform timer and message
 }
 
 TEST_F(TimerTest, AListenerMayDeleteOrStopTheTimerFromInsideItsFiring)
 {
     Listener other;
-    auto* timer = new Timer(nullptr, tick, 10);
-    listener.tuneIn(timer);
+    auto* timer = new Timer(nullptr, tick_, 10);
+    listener_.tuneIn(timer);
     other.tuneIn(timer);
     std::atomic<int> deletions{0};
-    listener.action = [&]
+    listener_.action = [&]
     {
         if (deletions++ == 0)
             delete timer;
     };
-    other.action = listener.action;
+    other.action = listener_.action;
     advance(10);
     advance(100);
     EXPECT_EQ(deletions, 1); // the other listener heard nothing after the deletion
-    EXPECT_EQ(listener.count() + other.count(), 1u);
-    EXPECT_FALSE(listener.hasStation(timer));
+    EXPECT_EQ(listener_.count() + other.count(), 1u);
+    EXPECT_FALSE(listener_.hasStation(timer));
 
-    Timer stopping(nullptr, tick, 10);
+    Timer stopping(nullptr, tick_, 10);
     Listener stopper;
     stopper.tuneIn(&stopping);
     stopper.action = [&] { stopping.stop(true); };
@@ -245,7 +245,7 @@ TEST_F(TimerTest, AOneShotStartedAgainFromItsFiringFiresAgain)
     for (const Case& c : cases)
     {
         Listener heard;
-        Timer timer(nullptr, tick, 100, true, true);
+        Timer timer(nullptr, tick_, 100, true, true);
         heard.tuneIn(&timer);
         heard.action = [&]
         {
@@ -262,12 +262,12 @@ TEST_F(TimerTest, AOneShotStartedAgainFromItsFiringFiresAgain)
 
 TEST_F(TimerTest, ANewMessageIsTransmittedFromTheNextFiringOn)
 {
-    Timer timer(nullptr, tick, 10);
-    listener.tuneIn(&timer);
+    Timer timer(nullptr, tick_, 10);
+    listener_.tuneIn(&timer);
     advance(10);
     timer.setMessage(SystemMessage(nullptr, 3100));
     advance(10);
-    const std::vector<Listener::Heard> heard = listener.all();
+    const std::vector<Listener::Heard> heard = listener_.all();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].kind, TimerMessage::kindCode);
     EXPECT_EQ(heard[1].kind, SystemMessage::kindCode);
@@ -279,16 +279,16 @@ TEST_F(TimerTest, DeletionWaitsForAFiringThatOutlivedItsStop)
     std::promise<void> entered, release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> receiving{false};
-    listener.action = [&]
+    listener_.action = [&]
     {
         receiving = true;
         entered.set_value();
         released.wait();
         receiving = false;
     };
-    auto* timer = new Timer(nullptr, tick, 10, true, true);
-    listener.tuneIn(timer);
-    clock.advance(0.010);
+    auto* timer = new Timer(nullptr, tick_, 10, true, true);
+    listener_.tuneIn(timer);
+    clock_.advance(0.010);
     auto settled = std::async(std::launch::async, [] { platform::timerQueue().settle(); });
     entered.get_future().wait();
 
@@ -300,7 +300,7 @@ TEST_F(TimerTest, DeletionWaitsForAFiringThatOutlivedItsStop)
     release.set_value();
     deleted.get();
     settled.get();
-    EXPECT_EQ(listener.count(), 1u);
+    EXPECT_EQ(listener_.count(), 1u);
 }
 
 // A queue whose deletions fail or whose timers are refused.
@@ -328,7 +328,7 @@ TEST_F(TimerTest, AFailingDeletionIsLoggedNotRetriedForever)
     FaultyQueue queue;
     platform::setTimerQueue(&queue);
     {
-        Timer timer(nullptr, tick, 10);
+        Timer timer(nullptr, tick_, 10);
     }
     platform::setTimerQueue(nullptr);
     EXPECT_EQ(queue.removals, 1);
@@ -342,12 +342,12 @@ TEST_F(TimerTest, ARefusedPlatformTimerNeverFires)
     FaultyQueue queue;
     queue.refuse = true;
     platform::setTimerQueue(&queue);
-    Timer timer(nullptr, tick, 10);
+    Timer timer(nullptr, tick_, 10);
     platform::setTimerQueue(nullptr);
-    listener.tuneIn(&timer);
+    listener_.tuneIn(&timer);
     EXPECT_FALSE(timer.isRunning());
     timer.fire(); // armed, but no platform timer: it stops instead of transmitting
-    EXPECT_EQ(listener.count(), 0u);
+    EXPECT_EQ(listener_.count(), 0u);
     ASSERT_EQ(log.texts().size(), 1u);
     EXPECT_NE(log.texts()[0].find("the system made no timer"), std::string::npos);
 }
@@ -364,11 +364,11 @@ TEST_F(TimerTest, WindowTimerTicksReachItsWindowWhenPumped)
     {
         WindowTimer timer(&window, 50);
         EXPECT_EQ(timer.getId(), 275u);
-        clock.advance(0.050);
+        clock_.advance(0.050);
         pump();
         EXPECT_EQ(ticks, (std::vector<std::pair<platform::WindowHandle, uint32_t>>{{&window, 275}}));
     }
-    clock.advance(1.0);
+    clock_.advance(1.0);
     pump();
     EXPECT_EQ(ticks.size(), 1u);
     EXPECT_EQ(WindowTimer(nullptr, 50).getId(), 0u);

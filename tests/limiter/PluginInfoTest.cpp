@@ -20,12 +20,12 @@ using zevo::IOConfig;
 class FakeSkin : public zevo::ResourceCache
 {
 public:
-    explicit FakeSkin(SkinCredits credits) : credits(std::move(credits)) {}
+    explicit FakeSkin(SkinCredits credits) : credits_(std::move(credits)) {}
     zevo::Error load(const zevo::File&) override { return zevo::NoError(); }
-    SkinCredits getSkinCredits() const override { return credits; }
+    SkinCredits getSkinCredits() const override { return credits_; }
 
 private:
-    SkinCredits credits;
+    SkinCredits credits_;
 };
 
 TEST(ProductInfo, TheLibraryInstallsTheProductsDescription)

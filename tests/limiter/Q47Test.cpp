@@ -29,12 +29,12 @@ using Channel = IOChannel<float>;
 class RatePlugin : public Radio, public SampleRateSource
 {
 public:
-    explicit RatePlugin(int32_t rate) : rate(rate) {}
+    explicit RatePlugin(int32_t rate) : rate_(rate) {}
     Radio* getPlugin() override { return this; }
-    int32_t getSampleRate() const override { return rate; }
+    int32_t getSampleRate() const override { return rate_; }
 
 private:
-    int32_t rate;
+    int32_t rate_;
 };
 
 // Noise well above the default program's threshold, the same on every run.

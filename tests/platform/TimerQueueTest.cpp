@@ -39,23 +39,23 @@ struct Probe
 class TimerQueueTest : public testing::Test
 {
 protected:
-    void SetUp() override { setTimeSource(&clock); }
+    void SetUp() override { setTimeSource(&clock_); }
     void TearDown() override { setTimeSource(nullptr); }
 
     void advance(double milliseconds)
     {
-        clock.advance(milliseconds / 1000.0);
-        queue.settle();
+        clock_.advance(milliseconds / 1000.0);
+        queue_.settle();
     }
 
-    ManualClock clock{50.0};
-    TimerQueue queue;
+    ManualClock clock_{50.0};
+    TimerQueue queue_;
 };
 
 TEST_F(TimerQueueTest, OneShotFiresOnceWhenDue)
 {
     Probe probe;
-    const TimerQueue::Id id = queue.create(Probe::callback, &probe, 100, 0, TimerQueue::executeOnce);
+    const TimerQueue::Id id = queue_.create(Probe::callback, &probe, 100, 0, TimerQueue::executeOnce);
     ASSERT_NE(id, 0u);
     advance(99);
     EXPECT_EQ(probe.calls, 0);
@@ -63,14 +63,14 @@ TEST_F(TimerQueueTest, OneShotFiresOnceWhenDue)
     EXPECT_EQ(probe.calls, 1);
     advance(1000);
     EXPECT_EQ(probe.calls, 1);
-    EXPECT_EQ(queue.remove(id, true), TimerQueue::Removal::done);
+    EXPECT_EQ(queue_.remove(id, true), TimerQueue::Removal::done);
 }
 
 TEST_F(TimerQueueTest, PeriodicKeepsItsRhythmAndSkipsMissedTicks)
 {
     Probe probe;
     const TimerQueue::Id id =
-        queue.create(Probe::callback, &probe, 100, 100, TimerQueue::executeInPersistentThread);
+        queue_.create(Probe::callback, &probe, 100, 100, TimerQueue::executeInPersistentThread);
     advance(100);
     advance(100);
     EXPECT_EQ(probe.calls, 2);
@@ -80,7 +80,7 @@ TEST_F(TimerQueueTest, PeriodicKeepsItsRhythmAndSkipsMissedTicks)
     EXPECT_EQ(probe.calls, 3);
     advance(1);
     EXPECT_EQ(probe.calls, 4);
-    queue.remove(id, true);
+    queue_.remove(id, true);
 }
 
 TEST_F(TimerQueueTest, DueTimesPeriodsAndFlags)
@@ -101,29 +101,29 @@ TEST_F(TimerQueueTest, DueTimesPeriodsAndFlags)
     for (const Case& c : cases)
     {
         Probe probe;
-        const TimerQueue::Id id = queue.create(Probe::callback, &probe, c.due, c.period, c.flags);
+        const TimerQueue::Id id = queue_.create(Probe::callback, &probe, c.due, c.period, c.flags);
         advance(c.after);
         advance(0);
         EXPECT_EQ(probe.calls, c.calls) << c.what;
-        queue.remove(id, true);
+        queue_.remove(id, true);
     }
 }
 
 TEST_F(TimerQueueTest, ChangeMovesTheNextFiring)
 {
     Probe probe;
-    const TimerQueue::Id id = queue.create(Probe::callback, &probe, TimerQueue::never, 0, 0);
+    const TimerQueue::Id id = queue_.create(Probe::callback, &probe, TimerQueue::never, 0, 0);
     advance(1000);
-    ASSERT_TRUE(queue.change(id, 50, 20));
+    ASSERT_TRUE(queue_.change(id, 50, 20));
     advance(50);
     advance(20);
     EXPECT_EQ(probe.calls, 2);
-    ASSERT_TRUE(queue.change(id, TimerQueue::never, 0)); // out of reach
+    ASSERT_TRUE(queue_.change(id, TimerQueue::never, 0)); // out of reach
     advance(1000);
     EXPECT_EQ(probe.calls, 2);
-    EXPECT_EQ(queue.remove(id, false), TimerQueue::Removal::done);
-    EXPECT_FALSE(queue.change(id, 1, 1));
-    EXPECT_EQ(queue.remove(id, false), TimerQueue::Removal::failed);
+    EXPECT_EQ(queue_.remove(id, false), TimerQueue::Removal::done);
+    EXPECT_FALSE(queue_.change(id, 1, 1));
+    EXPECT_EQ(queue_.remove(id, false), TimerQueue::Removal::failed);
 }
 
 TEST_F(TimerQueueTest, TimersDueTogetherRunEarliestFirst)
@@ -132,13 +132,13 @@ TEST_F(TimerQueueTest, TimersDueTogetherRunEarliestFirst)
     Probe late, early, same;
     late.name = "late", early.name = "early", same.name = "same";
     late.order = early.order = same.order = &order;
-    const TimerQueue::Id a = queue.create(Probe::callback, &late, 30, 0, 0);
-    const TimerQueue::Id b = queue.create(Probe::callback, &early, 10, 0, 0);
-    const TimerQueue::Id c = queue.create(Probe::callback, &same, 30, 0, 0);
+    const TimerQueue::Id a = queue_.create(Probe::callback, &late, 30, 0, 0);
+    const TimerQueue::Id b = queue_.create(Probe::callback, &early, 10, 0, 0);
+    const TimerQueue::Id c = queue_.create(Probe::callback, &same, 30, 0, 0);
     advance(100);
     EXPECT_EQ(order, (std::vector<const char*>{"early", "late", "same"}));
     for (const TimerQueue::Id id : {a, b, c})
-        queue.remove(id, true);
+        queue_.remove(id, true);
 }
 
 TEST_F(TimerQueueTest, RemovingFromItsOwnCallbackNeitherBlocksNorFiresAgain)
@@ -148,16 +148,16 @@ TEST_F(TimerQueueTest, RemovingFromItsOwnCallbackNeitherBlocksNorFiresAgain)
     std::atomic<int> answer{-1};
     probe.action = [&]
     {
-        EXPECT_TRUE(queue.isDispatcherThread());
-        answer = int(queue.remove(id, true));
-        queue.waitForCallbacks(&probe); // its own: returns at once
+        EXPECT_TRUE(queue_.isDispatcherThread());
+        answer = int(queue_.remove(id, true));
+        queue_.waitForCallbacks(&probe); // its own: returns at once
     };
-    id = queue.create(Probe::callback, &probe, 10, 10, 0);
+    id = queue_.create(Probe::callback, &probe, 10, 10, 0);
     advance(10);
     advance(100);
     EXPECT_EQ(probe.calls, 1);
     EXPECT_EQ(answer, int(TimerQueue::Removal::pending));
-    EXPECT_EQ(queue.remove(id, true), TimerQueue::Removal::failed); // gone after its callback
+    EXPECT_EQ(queue_.remove(id, true), TimerQueue::Removal::failed); // gone after its callback
 }
 
 TEST_F(TimerQueueTest, RemovalWaitsForARunningCallbackOnlyWhenAsked)
@@ -170,14 +170,14 @@ TEST_F(TimerQueueTest, RemovalWaitsForARunningCallbackOnlyWhenAsked)
         entered.set_value();
         released.wait();
     };
-    const TimerQueue::Id id = queue.create(Probe::callback, &probe, 10, 10, 0);
-    clock.advance(0.010);
-    auto settled = std::async(std::launch::async, [&] { queue.settle(); });
+    const TimerQueue::Id id = queue_.create(Probe::callback, &probe, 10, 10, 0);
+    clock_.advance(0.010);
+    auto settled = std::async(std::launch::async, [&] { queue_.settle(); });
     entered.get_future().wait();
 
-    EXPECT_EQ(queue.remove(id, false), TimerQueue::Removal::pending);
-    auto removed = std::async(std::launch::async, [&] { return queue.remove(id, true); });
-    auto waited = std::async(std::launch::async, [&] { queue.waitForCallbacks(&probe); });
+    EXPECT_EQ(queue_.remove(id, false), TimerQueue::Removal::pending);
+    auto removed = std::async(std::launch::async, [&] { return queue_.remove(id, true); });
+    auto waited = std::async(std::launch::async, [&] { queue_.waitForCallbacks(&probe); });
     EXPECT_EQ(removed.wait_for(20ms), std::future_status::timeout);
     EXPECT_EQ(waited.wait_for(1ms), std::future_status::timeout);
     release.set_value();
@@ -191,20 +191,20 @@ TEST_F(TimerQueueTest, RemovalWaitsForARunningCallbackOnlyWhenAsked)
 TEST_F(TimerQueueTest, DispatcherEndsWithTheLastTimerAndShutdownStopsEverything)
 {
     Probe probe;
-    const TimerQueue::Id id = queue.create(Probe::callback, &probe, 10, 10, 0);
-    EXPECT_TRUE(queue.hasDispatcher());
-    queue.remove(id, false);
-    EXPECT_FALSE(queue.hasDispatcher());
+    const TimerQueue::Id id = queue_.create(Probe::callback, &probe, 10, 10, 0);
+    EXPECT_TRUE(queue_.hasDispatcher());
+    queue_.remove(id, false);
+    EXPECT_FALSE(queue_.hasDispatcher());
 
-    const TimerQueue::Id again = queue.create(Probe::callback, &probe, 10, 10, 0);
+    const TimerQueue::Id again = queue_.create(Probe::callback, &probe, 10, 10, 0);
     advance(10);
     EXPECT_EQ(probe.calls, 1);
-    queue.shutdown();
-    EXPECT_FALSE(queue.hasDispatcher());
-    clock.advance(1.0);
+    queue_.shutdown();
+    EXPECT_FALSE(queue_.hasDispatcher());
+    clock_.advance(1.0);
     EXPECT_EQ(probe.calls, 1);
-    EXPECT_EQ(queue.create(Probe::callback, &probe, 10, 10, 0), 0u);
-    EXPECT_EQ(queue.remove(again, true), TimerQueue::Removal::done);
+    EXPECT_EQ(queue_.create(Probe::callback, &probe, 10, 10, 0), 0u);
+    EXPECT_EQ(queue_.remove(again, true), TimerQueue::Removal::done);
 }
 
 TEST(TimerQueueSteadyClock, FiresOnTheRealClock)

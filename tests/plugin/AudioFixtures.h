@@ -78,12 +78,12 @@ public:
 class RatePlugin : public Radio, public SampleRateSource
 {
 public:
-    explicit RatePlugin(int32_t rate) : rate(rate) {}
+    explicit RatePlugin(int32_t rate) : rate_(rate) {}
     Radio* getPlugin() override { return this; }
-    int32_t getSampleRate() const override { return rate; }
+    int32_t getSampleRate() const override { return rate_; }
 
 private:
-    int32_t rate;
+    int32_t rate_;
 };
 
 } // namespace zevo::test

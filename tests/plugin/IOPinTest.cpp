@@ -15,7 +15,7 @@ using Channel = IOPin::Channel;
 class TypedPin : public IOPin
 {
 public:
-    explicit TypedPin(int32_t type) : IOPin(type, {nullptr}) { channels[0].allocate(16); }
+    explicit TypedPin(int32_t type) : IOPin(type, {nullptr}) { channels_[0].allocate(16); }
     std::unique_ptr<IOPin> clone() const override { return std::make_unique<TypedPin>(getType()); }
     int32_t getChannelCount() const override { return 1; }
     void copyFrom(const IOPin&) override {}

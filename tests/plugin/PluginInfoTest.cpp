@@ -50,23 +50,23 @@ public:
 class FakeSkin : public ResourceCache
 {
 public:
-    explicit FakeSkin(SkinCredits credits) : credits(std::move(credits)) {}
+    explicit FakeSkin(SkinCredits credits) : credits_(std::move(credits)) {}
     Error load(const File&) override { return NoError(); }
-    SkinCredits getSkinCredits() const override { return credits; }
+    SkinCredits getSkinCredits() const override { return credits_; }
 
 private:
-    SkinCredits credits;
+    SkinCredits credits_;
 };
 
 // Installs a resource cache for one test and takes it away again.
 class InstalledResources
 {
 public:
-    explicit InstalledResources(ResourceCache* resources) : previous(setResources(resources)) {}
-    ~InstalledResources() { setResources(previous); }
+    explicit InstalledResources(ResourceCache* resources) : previous_(setResources(resources)) {}
+    ~InstalledResources() { setResources(previous_); }
 
 private:
-    ResourceCache* previous;
+    ResourceCache* previous_;
 };
 
 TEST(PluginInfo, IdentityOfTheProduct)

@@ -16,17 +16,17 @@ using test::Channel;
 class VUMeterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { platform::setTimeSource(&clock); }
+    void SetUp() override { platform::setTimeSource(&clock_); }
     void TearDown() override { platform::setTimeSource(nullptr); }
 
     // Brings the meter to a level in its mode (a rise long enough for any mode).
     void riseTo(VUMeter& meter, float level)
     {
-        clock.advance(100.0);
+        clock_.advance(100.0);
         meter.update(level);
     }
 
-    platform::ManualClock clock{50.0};
+    platform::ManualClock clock_{50.0};
 };
 
 TEST_F(VUMeterTest, ValuesAreClampedToZeroAndPlusSixDecibels)
@@ -67,7 +67,7 @@ TEST_F(VUMeterTest, BallisticsByMode)
         meter.setMode(c.mode);
         if (c.from > 0.0f)
             riseTo(meter, c.from);
-        clock.advance(c.after);
+        clock_.advance(c.after);
         meter.update(c.value);
         EXPECT_NEAR(meter.getLevel(), c.level, 2e-6f) << "mode " << c.mode << " after " << c.after;
     }
@@ -76,21 +76,21 @@ TEST_F(VUMeterTest, BallisticsByMode)
 TEST_F(VUMeterTest, ThePeakIsHeldForTheHoldTime)
 {
     VUMeterPeak meter;
-    clock.advance(0.1); // a countdown only runs while the clock moves
+    clock_.advance(0.1); // a countdown only runs while the clock moves
     meter.update(0.9f);
     for (int step = 1; step <= 6; ++step) // up to 0.9 s
     {
-        clock.advance(0.15);
+        clock_.advance(0.15);
         meter.update(0.2f);
         EXPECT_EQ(meter.getPeak(), 0.9f) << step;
     }
-    clock.advance(0.15); // 1.05 s: the countdown ran out
+    clock_.advance(0.15); // 1.05 s: the countdown ran out
     meter.update(0.2f);
     EXPECT_EQ(meter.getPeak(), 0.2f);
-    clock.advance(0.95);
+    clock_.advance(0.95);
     meter.update(0.1f);
     EXPECT_EQ(meter.getPeak(), 0.2f);
-    clock.advance(0.1);
+    clock_.advance(0.1);
     meter.update(0.1f);
     EXPECT_EQ(meter.getPeak(), 0.1f);
 
@@ -98,9 +98,9 @@ TEST_F(VUMeterTest, ThePeakIsHeldForTheHoldTime)
     meter.reset();
     EXPECT_EQ(meter.getLevel(), 0.0f);
     EXPECT_EQ(meter.getPeak(), 0.0f);
-    clock.advance(0.1);
+    clock_.advance(0.1);
     meter.update(0.4f);
-    clock.advance(0.6);
+    clock_.advance(0.6);
     meter.update(0.1f);
     EXPECT_EQ(meter.getPeak(), 0.1f);
 }
@@ -128,7 +128,7 @@ TEST_F(VUMeterTest, SilenceDecaysToZeroNotToDenormals)
     meter.update(1.0f);
     for (int i = 0; i < 200; ++i)
     {
-        clock.advance(0.1);
+        clock_.advance(0.1);
         meter.update(0.0f);
         ASSERT_TRUE(meter.getLevel() == 0.0f || std::fpclassify(meter.getLevel()) == FP_NORMAL) << i;
     }
