@@ -22,27 +22,65 @@ endif()
 find_package(Threads REQUIRED)
 
 # zevo_library(<target> [DEPS <targets>...])
-# One static library from every source below the calling folder.
+# One static library from every source below the calling folder. It is also known by its namespaced
+# alias (zevo_foundation is zevo::foundation, vantrel_limiter vantrel::limiter): link by the alias, so
+# a misspelt name fails at configure time instead of passing as a linker flag.
 function(zevo_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${target} STATIC ${sources} ${headers})
+  zevo_add_library(${target} SOURCES ${sources} ${headers} DEPS ${ARG_DEPS})
+endfunction()
+
+# zevo_add_library(<target> SOURCES <files>... [DEPS <targets>...])
+# The same from the files named, for a folder that holds more than one library.
+function(zevo_add_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  string(REGEX REPLACE "^([a-z]+)_" "\\1::" alias ${target})
+  add_library(${alias} ALIAS ${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY ZEVO_LIBRARIES ${target})
 endfunction()
 
-# zevo_test(<name> [DEPS <targets>...])
-# One test program from every source in the calling folder, its cases registered with CTest.
-function(zevo_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+# zevo_test(<folder> [DEPS <targets>...] [THREADED <sources>...])
+# The test program <folder>_tests from every source in the calling folder, its cases registered with
+# CTest. The THREADED sources, tests that start threads or run code that other threads share, make the
+# program <folder>_threaded_tests instead: its cases carry the label "threaded", and scripts/test runs
+# every case of that label again under ThreadSanitizer (the target threaded_tests builds them all).
+function(zevo_test folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;THREADED" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} ${sources})
+  set(threaded "")
+  foreach(source ${ARG_THREADED})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(NOT path IN_LIST sources)
+      message(FATAL_ERROR "zevo_test: ${source} is not a test source of ${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+    list(REMOVE_ITEM sources ${path})
+    list(APPEND threaded ${path})
+  endforeach()
+  zevo_test_program(${folder}_tests SOURCES ${sources} DEPS ${ARG_DEPS})
+  if(threaded)
+    zevo_test_program(${folder}_threaded_tests SOURCES ${threaded} DEPS ${ARG_DEPS} LABELS threaded)
+    if(NOT TARGET threaded_tests)
+      add_custom_target(threaded_tests)
+    endif()
+    add_dependencies(threaded_tests ${folder}_threaded_tests)
+  endif()
+endfunction()
+
+function(zevo_test_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ZEVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  set(properties ENVIRONMENT "ZEVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  if(ARG_LABELS)
+    list(APPEND properties LABELS ${ARG_LABELS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

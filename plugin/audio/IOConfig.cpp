@@ -3,24 +3,6 @@
 namespace zevo
 {
 
-namespace
-{
-
-std::unique_ptr<IOPin> makePin(int32_t kind)
-{
-    switch (kind)
-    {
-    case IOPin::mono:
-        return std::make_unique<IOPinMono>();
-    case IOPin::stereo:
-        return std::make_unique<IOPinStereo>();
-    default:
-        return std::make_unique<IOPinSurround51>();
-    }
-}
-
-} // namespace
-
 IOPinConfig::IOPinConfig() : pins_(std::make_shared<PinList>()) {}
 
 IOPinConfig::IOPinConfig(int32_t kind, int32_t count) : IOPinConfig()
@@ -37,7 +19,7 @@ IOPinConfig::~IOPinConfig() = default;
 
 void IOPinConfig::addPin(int32_t kind)
 {
-    pins_->push_back(makePin(kind));
+    pins_->push_back(makeIOPin(kind));
 }
 
 std::string IOPinConfig::toString() const

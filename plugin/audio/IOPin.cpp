@@ -30,6 +30,19 @@ void clearTo(IOPin::Channel& channel, int32_t count)
 
 } // namespace
 
+std::unique_ptr<IOPin> makeIOPin(int32_t kind)
+{
+    switch (kind)
+    {
+    case IOPin::mono:
+        return std::make_unique<IOPinMono>();
+    case IOPin::stereo:
+        return std::make_unique<IOPinStereo>();
+    default:
+        return std::make_unique<IOPinSurround51>();
+    }
+}
+
 IOPin::IOPin(int32_t type) : type_(type) {}
 
 IOPin::IOPin(int32_t type, std::initializer_list<const Channel*> given) : type_(type)

@@ -122,4 +122,7 @@ public:
     int32_t getChannelIndexForSpeaker(int32_t speaker) const override;
 };
 
+// The pin a channel configuration builds for a kind: 1 mono, 2 stereo, any other 5.1, channels empty.
+std::unique_ptr<IOPin> makeIOPin(int32_t kind);
+
 } // namespace zevo

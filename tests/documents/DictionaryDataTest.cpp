@@ -1,7 +1,7 @@
 #include "documents/Dictionary.h"
 
-#include "LogCapture.h"
 #include "foundation/DataCodec.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "documents/Dictionary.h"
 
-#include "LogCapture.h"
 #include "foundation/File.h"
 #include "foundation/Version.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

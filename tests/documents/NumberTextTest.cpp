@@ -1,6 +1,6 @@
 #include "documents/NumberText.h"
 
-#include "tests/platform/ForeignLocale.h"
+#include "tests/support/ForeignLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "documents/ParameterText.h"
 #include "documents/ParameterValue.h"
 #include "foundation/Error.h"
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "documents/ParameterValue.h"
 #include "foundation/Error.h"
 #include "tests/documents/ParameterFixtures.h"
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "documents/Dictionary.h"
 #include "tests/documents/ParameterFixtures.h"
-#include "tests/documents/UserPreferencesFixture.h"
+#include "tests/support/UserPreferencesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/Preferences.h"
 #include "tests/documents/ParameterFixtures.h"
-#include "tests/documents/UserPreferencesFixture.h"
+#include "tests/support/UserPreferencesFixture.h"
 
 #include <gtest/gtest.h>
 

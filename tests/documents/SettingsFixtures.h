@@ -5,7 +5,7 @@
 #include "foundation/File.h"
 #include "foundation/Message.h"
 #include "foundation/Radio.h"
-#include "tests/foundation/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include "documents/ParameterValue.h"
 #include "foundation/File.h"
 #include "tests/documents/SettingsFixtures.h"
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "documents/ParameterValue.h"
 
 #include "tests/documents/ParameterFixtures.h"
-#include "tests/platform/ForeignLocale.h"
+#include "tests/support/ForeignLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "foundation/File.h"
 #include "foundation/Preferences.h"
 #include "foundation/System.h"
-#include "tests/foundation/LogCapture.h"
-#include "tests/foundation/MissionFixtures.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MissionFixtures.h"
 
 #include <gtest/gtest.h>
 

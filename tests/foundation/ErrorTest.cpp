@@ -1,7 +1,7 @@
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
 
-#include "TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "foundation/System.h"
 #include "platform/Dialogs.h"
 #include "platform/RegistryHive.h"
-#include "tests/foundation/LogCapture.h"
-#include "tests/foundation/TestFolder.h"
-#include "tests/platform/ForeignLocale.h"
+#include "tests/support/ForeignLocale.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "foundation/Folder.h"
 #include "foundation/File.h"
 #include "platform/Dialogs.h"
-#include "tests/foundation/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/IOStream.h"
 #include "foundation/File.h"
-#include "tests/foundation/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

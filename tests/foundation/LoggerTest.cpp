@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 
-#include "TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

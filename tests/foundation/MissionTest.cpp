@@ -10,8 +10,8 @@
 #include "foundation/ResourceCache.h"
 #include "foundation/System.h"
 #include "platform/Calendar.h"
-#include "tests/foundation/LogCapture.h"
-#include "tests/foundation/MissionFixtures.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MissionFixtures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

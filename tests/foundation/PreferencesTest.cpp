@@ -1,7 +1,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Logger.h"
 #include "foundation/MidiControllerWord.h"
-#include "tests/foundation/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

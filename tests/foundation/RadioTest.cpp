@@ -2,7 +2,7 @@
 #include "foundation/Logger.h"
 
 #include "RadioFixtures.h"
-#include "TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

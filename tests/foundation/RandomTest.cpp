@@ -1,7 +1,7 @@
 #include "foundation/Random.h"
 #include "foundation/MersenneTwister.h"
 #include "foundation/RotateAdd.h"
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "platform/Folders.h"
 #include "platform/Input.h"
 #include "platform/Shell.h"
-#include "tests/foundation/LogCapture.h"
-#include "tests/foundation/TestFolder.h"
-#include "tests/platform/ForeignLocale.h"
+#include "tests/support/ForeignLocale.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "foundation/FourCC.h"
 #include "foundation/WindowTimer.h"
 #include "platform/Clock.h"
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "foundation/System.h"
 #include "limiter/PluginInfo.h"
 #include "platform/Machine.h"
-#include "tests/foundation/MissionFixtures.h"
+#include "tests/support/MissionFixtures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

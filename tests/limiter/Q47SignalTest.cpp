@@ -6,7 +6,7 @@
 
 #include "LimiterSupport.h"
 #include "ReferenceLimiter.h"
-#include "tests/plugin/AllocationHook.h"
+#include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>
 
@@ -25,29 +25,11 @@ namespace P = Q47Parameter;
 using limitertest::bits;
 using limitertest::kernelState;
 using limitertest::noise;
+using limitertest::referenceGain;
 using limitertest::render;
 using limitertest::Stereo;
 
 const float peakGain = static_cast<float>(std::pow(10.0, -0.001 / 20.0));
-
-// The gain computer in plain scalar code, one channel, with its branches.
-float referenceGain(float m, float k, float inverseK)
-{
-    const float t = m - 1.0f + k;
-    float d;
-    float q;
-    if (std::signbit(t))
-    {
-        d = 0.0f;
-        q = m / 4.0f;
-    }
-    else
-    {
-        d = t * inverseK;
-        q = d > 2.0f ? 0.5f : m / 4.0f;
-    }
-    return 1.0f + k * (d - 4.0f * (q - q * q));
-}
 
 float gain(float m, float k)
 {

@@ -6,7 +6,8 @@
 #include "plugin/audio/SampleRateSource.h"
 #include "plugin/audio/Saturator.h"
 #include "plugin/audio/VUMeter.h"
-#include "tests/plugin/AllocationHook.h"
+#include "tests/support/AllocationHook.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,9 @@ namespace
 {
 
 using namespace zevo;
-using Channel = IOChannel<float>;
+using test::Channel;
 
-class RatePlugin : public Radio, public SampleRateSource
-{
-public:
-    explicit RatePlugin(int32_t rate) : rate_(rate) {}
-    Radio* getPlugin() override { return this; }
-    int32_t getSampleRate() const override { return rate_; }
-
-private:
-    int32_t rate_;
-};
+using test::RatePlugin;
 
 // Noise well above the default program's threshold, the same on every run.
 std::vector<float> noise(size_t frames, uint32_t seed, float amplitude = 0.5f)

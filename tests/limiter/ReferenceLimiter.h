@@ -10,6 +10,26 @@
 namespace zevo::limitertest
 {
 
+// The gain computer in plain scalar code, one channel, with its branches: m the window maximum, k the
+// knee and inverseK its inverse.
+inline float referenceGain(float m, float k, float inverseK)
+{
+    const float t = m - 1.0f + k;
+    float d;
+    float q;
+    if (std::signbit(t))
+    {
+        d = 0.0f;
+        q = m / 4.0f;
+    }
+    else
+    {
+        d = t * inverseK;
+        q = d > 2.0f ? 0.5f : m / 4.0f;
+    }
+    return 1.0f + k * (d - 4.0f * (q - q * q));
+}
+
 // The plain window: rescan the whole buffer whenever the maximum leaves it, and bring position and
 // maximum inside a shorter length at the moment it is set.
 class RescanningWindow
@@ -167,21 +187,7 @@ private:
     // Gain computer, envelope and smoothing filter: the total gain.
     float gainOf(int c, float m)
     {
-        const float k = k_[c];
-        const float t = m - 1.0f + k;
-        float d;
-        float q;
-        if (std::signbit(t))
-        {
-            d = 0.0f;
-            q = m / 4.0f;
-        }
-        else
-        {
-            d = t * inverseK_[c];
-            q = d > 2.0f ? 0.5f : m / 4.0f;
-        }
-        const float g = 1.0f + k * (d - 4.0f * (q - q * q));
+        const float g = referenceGain(m, k_[c], inverseK_[c]);
         if (g > envelope_[c])
         {
             envelope_[c] = g;

@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/Calendar.h"
-#include "tests/platform/ForeignLocale.h"
+#include "tests/support/ForeignLocale.h"
 
 #include <gtest/gtest.h>
 

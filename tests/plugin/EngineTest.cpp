@@ -1,7 +1,7 @@
 #include "plugin/audio/Engine.h"
 
-#include "AudioFixtures.h"
 #include "platform/Clock.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "plugin/HostInterface.h"
 
 #include "foundation/Message.h"
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

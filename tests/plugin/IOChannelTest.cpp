@@ -1,4 +1,5 @@
 #include "plugin/audio/IOChannel.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +9,9 @@
 namespace
 {
 
-using Channel = zevo::IOChannel<float>;
-
-// An owner holding the values as its valid samples.
-Channel holding(std::vector<float> values, int32_t capacity = 0)
-{
-    Channel channel;
-    channel.allocate(std::max<int32_t>(capacity, static_cast<int32_t>(values.size())));
-    std::copy(values.begin(), values.end(), channel.getData());
-    channel.setLength(static_cast<int32_t>(values.size()));
-    return channel;
-}
-
-std::vector<float> valid(const Channel& channel)
-{
-    return {channel.getData(), channel.getData() + channel.getLength()};
-}
+using zevo::test::Channel;
+using zevo::test::holding;
+using zevo::test::valid;
 
 std::vector<float> ramp(int32_t n)
 {

@@ -24,19 +24,12 @@ public:
     int32_t getChannelIndexForSpeaker(int32_t) const override { return 0; }
 };
 
+// The framework's pin for the three kinds, a bare pin of any other type.
 std::unique_ptr<IOPin> makePin(int32_t kind)
 {
-    switch (kind)
-    {
-    case IOPin::mono:
-        return std::make_unique<IOPinMono>();
-    case IOPin::stereo:
-        return std::make_unique<IOPinStereo>();
-    case IOPin::surround51:
-        return std::make_unique<IOPinSurround51>();
-    default:
-        return std::make_unique<TypedPin>(kind);
-    }
+    if (kind == IOPin::mono || kind == IOPin::stereo || kind == IOPin::surround51)
+        return makeIOPin(kind);
+    return std::make_unique<TypedPin>(kind);
 }
 
 // A pin whose channel i holds length samples of base × (i + 1), in buffers of 16.

@@ -1,6 +1,6 @@
 #include "plugin/audio/Mixer.h"
 
-#include "AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +87,8 @@ TEST(Mixer, RoutingByPinTypesAsABalance)
         for (bool copying : {false, true})
         {
             Mixer mixer;
-            const auto to = test::makePin(c.to);
-            const auto from = test::makePin(c.from);
+            const auto to = makeIOPin(c.to);
+            const auto from = makeIOPin(c.from);
             test::fill(*to, 4, 0.0f);
             test::fill(*from, 4, 1.0f);
             if (from->getChannelCount() > 1)

@@ -3,9 +3,9 @@
 #include "plugin/audio/Saturator.h"
 #include "plugin/audio/VUMeter.h"
 
-#include "AllocationHook.h"
-#include "AudioFixtures.h"
 #include "platform/Clock.h"
+#include "tests/support/AllocationHook.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "plugin/audio/Saturator.h"
 
-#include "AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 

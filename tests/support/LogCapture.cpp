@@ -1,0 +1,35 @@
+#include "tests/support/LogCapture.h"
+
+namespace zevo::test
+{
+
+LogCapture::LogCapture(int32_t threshold)
+    : logger_(
+          std::make_unique<Logger>(threshold, Logger::Options{"Kelto", "Vantrel Limiter", folder_.str(), {}}))
+{
+    previous_ = setLogger(logger_.get());
+}
+
+LogCapture::~LogCapture()
+{
+    setLogger(previous_);
+}
+
+std::vector<std::string> LogCapture::texts() const
+{
+    std::vector<std::string> result;
+    const std::vector<std::string> lines = readLines(logger_->getPath());
+    for (size_t i = 1; i < lines.size(); ++i)
+        result.push_back(lines[i].size() > 15 ? lines[i].substr(15) : std::string());
+    return result;
+}
+
+std::string loggedText(const LogCapture& log)
+{
+    std::string text;
+    for (const std::string& line : log.texts())
+        text += line + "\n";
+    return text;
+}
+
+} // namespace zevo::test
