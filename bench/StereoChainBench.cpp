@@ -1,7 +1,7 @@
 // The product's stereo chain at 48 kHz: per channel a saturator and an input peak meter, the stereo
 // limiter, per channel an output peak meter, an attenuation meter and a compare gainer whose gain is
 // set anew every block. "frame" is the time of one stereo frame.
-#include "limiter/Q47.h"
+#include "limiter/effect/Q47.h"
 #include "plugin/audio/Gainer.h"
 #include "plugin/audio/SampleRateSource.h"
 #include "plugin/audio/Saturator.h"

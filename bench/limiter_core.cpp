@@ -1,7 +1,7 @@
 // processReplacing of the limiter core on stereo blocks of 512 frames; "frame" is the time of one
 // stereo frame.
-#include "limiter/Q47Core.h"
-#include "limiter/Q47Parameters.h"
+#include "limiter/core/Q47Core.h"
+#include "limiter/core/Q47Parameters.h"
 
 #include <benchmark/benchmark.h>
 

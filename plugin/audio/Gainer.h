@@ -1,8 +1,8 @@
 #pragma once
 
 #include "plugin/audio/Effect.h"
-#include "plugin/audio/ValueMailbox.h"
 #include "plugin/audio/ValueSmoother.h"
+#include "realtime/ValueMailbox.h"
 
 #include <atomic>
 

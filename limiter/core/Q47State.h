@@ -1,9 +1,9 @@
 #pragma once
 
-#include "limiter/Q47Kernel.h"
-#include "limiter/Q47ParameterInfo.h"
-#include "limiter/Q47Program.h"
-#include "limiter/RelaxedAtomic.h"
+#include "limiter/core/Q47Kernel.h"
+#include "limiter/core/Q47ParameterInfo.h"
+#include "limiter/core/Q47Program.h"
+#include "realtime/RelaxedAtomic.h"
 
 #include <atomic>
 #include <cstdint>

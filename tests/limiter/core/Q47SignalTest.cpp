@@ -1,8 +1,8 @@
-#include "limiter/FastDecibels.h"
-#include "limiter/Q47Core.h"
-#include "limiter/Q47GainStages.h"
-#include "limiter/Q47Parameters.h"
-#include "limiter/Q47Status.h"
+#include "limiter/core/FastDecibels.h"
+#include "limiter/core/Q47Core.h"
+#include "limiter/core/Q47GainStages.h"
+#include "limiter/core/Q47Parameters.h"
+#include "limiter/core/Q47Status.h"
 
 #include "LimiterSupport.h"
 #include "ReferenceLimiter.h"

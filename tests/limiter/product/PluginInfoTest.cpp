@@ -1,4 +1,4 @@
-#include "limiter/PluginInfo.h"
+#include "limiter/product/PluginInfo.h"
 
 #include "editor/Resources.h"
 #include "foundation/ResourceCache.h"

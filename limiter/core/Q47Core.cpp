@@ -1,9 +1,9 @@
-#include "limiter/Q47Core.h"
+#include "limiter/core/Q47Core.h"
 
-#include "limiter/FastDecibels.h"
-#include "limiter/Q47Parameters.h"
-#include "limiter/Q47Status.h"
-#include "limiter/Q47Text.h"
+#include "limiter/core/FastDecibels.h"
+#include "limiter/core/Q47Parameters.h"
+#include "limiter/core/Q47Status.h"
+#include "limiter/core/Q47Text.h"
 
 #include <algorithm>
 #include <atomic>

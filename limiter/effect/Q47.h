@@ -1,6 +1,6 @@
 #pragma once
 
-#include "limiter/Q47Core.h"
+#include "limiter/core/Q47Core.h"
 #include "plugin/audio/Effect.h"
 
 #include <cstdint>

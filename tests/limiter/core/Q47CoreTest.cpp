@@ -1,6 +1,6 @@
-#include "limiter/Q47Core.h"
-#include "limiter/Q47Parameters.h"
-#include "limiter/Q47Status.h"
+#include "limiter/core/Q47Core.h"
+#include "limiter/core/Q47Parameters.h"
+#include "limiter/core/Q47Status.h"
 
 #include "LimiterSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "limiter/Q47ParameterInfo.h"
-#include "limiter/Q47Program.h"
+#include "limiter/core/Q47ParameterInfo.h"
+#include "limiter/core/Q47Program.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "limiter/Q47State.h"
+#include "limiter/core/Q47State.h"
 
-#include "limiter/Q47Parameters.h"
-#include "limiter/Q47Status.h"
+#include "limiter/core/Q47Parameters.h"
+#include "limiter/core/Q47Status.h"
 
 namespace zevo
 {

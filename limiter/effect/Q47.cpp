@@ -1,6 +1,6 @@
-#include "limiter/Q47.h"
+#include "limiter/effect/Q47.h"
 
-#include "limiter/Q47Status.h"
+#include "limiter/core/Q47Status.h"
 #include "plugin/audio/SampleRateSource.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "limiter/RelaxedAtomic.h"
+#include "realtime/RelaxedAtomic.h"
 
 #include <cstdint>
 #include <memory>

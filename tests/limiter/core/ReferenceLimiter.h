@@ -1,6 +1,6 @@
 #pragma once
 
-#include "limiter/Q47Kernel.h"
+#include "limiter/core/Q47Kernel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "foundation/Alert.h"
 #include "foundation/Mission.h"
 #include "foundation/System.h"
-#include "limiter/PluginInfo.h"
+#include "limiter/product/PluginInfo.h"
 #include "platform/Machine.h"
 #include "tests/support/MissionFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "limiter/Q47Text.h"
+#include "limiter/core/Q47Text.h"
 
 #include <charconv>
 #include <cstring>

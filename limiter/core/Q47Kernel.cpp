@@ -1,4 +1,4 @@
-#include "limiter/Q47Kernel.h"
+#include "limiter/core/Q47Kernel.h"
 
 #include <algorithm>
 #include <cfloat>

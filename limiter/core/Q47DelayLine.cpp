@@ -1,4 +1,4 @@
-#include "limiter/Q47DelayLine.h"
+#include "limiter/core/Q47DelayLine.h"
 
 #include <algorithm>
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "limiter/Q47Lanes.h"
+#include "limiter/core/Q47Lanes.h"
 
 #include <bit>
 

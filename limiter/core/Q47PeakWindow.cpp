@@ -1,4 +1,4 @@
-#include "limiter/Q47PeakWindow.h"
+#include "limiter/core/Q47PeakWindow.h"
 
 #include <algorithm>
 #include <cstring>

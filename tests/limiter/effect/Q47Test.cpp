@@ -1,5 +1,5 @@
-#include "limiter/Q47.h"
-#include "limiter/Q47Parameters.h"
+#include "limiter/effect/Q47.h"
+#include "limiter/core/Q47Parameters.h"
 #include "platform/Clock.h"
 #include "plugin/audio/Gainer.h"
 #include "plugin/audio/IOConfig.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "limiter/Q47ParameterInfo.h"
-#include "limiter/Q47Program.h"
-#include "limiter/Q47State.h"
+#include "limiter/core/Q47ParameterInfo.h"
+#include "limiter/core/Q47Program.h"
+#include "limiter/core/Q47State.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "limiter/Q47Core.h"
-#include "limiter/Q47Status.h"
+#include "limiter/core/Q47Core.h"
+#include "limiter/core/Q47Status.h"
 
 #include "LimiterSupport.h"
 

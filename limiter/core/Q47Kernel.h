@@ -1,10 +1,10 @@
 #pragma once
 
-#include "limiter/Q47DelayLine.h"
-#include "limiter/Q47GainStages.h"
-#include "limiter/Q47Lanes.h"
-#include "limiter/Q47PeakWindow.h"
-#include "limiter/RelaxedAtomic.h"
+#include "limiter/core/Q47DelayLine.h"
+#include "limiter/core/Q47GainStages.h"
+#include "limiter/core/Q47Lanes.h"
+#include "limiter/core/Q47PeakWindow.h"
+#include "realtime/RelaxedAtomic.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "limiter/Q47Parameters.h"
+#include "limiter/core/Q47Parameters.h"
 
-#include "limiter/Q47State.h"
-#include "limiter/Q47Text.h"
+#include "limiter/core/Q47State.h"
+#include "limiter/core/Q47Text.h"
 
 #include <cmath>
 #include <string_view>
