@@ -4,6 +4,10 @@ add_compile_options(-Wall -Wextra -Wshadow -Werror=format-security
                     # Reproducible floating point: the DSP results are pinned down by tests.
                     -ffp-contract=off -fno-fast-math)
 
+if(ZEVO_WERROR)
+  add_compile_options(-Werror)
+endif()
+
 if(ZEVO_SANITIZE AND ZEVO_TSAN)
   message(FATAL_ERROR "ZEVO_SANITIZE and ZEVO_TSAN cannot be combined")
 endif()

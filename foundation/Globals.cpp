@@ -15,16 +15,24 @@ const float log10of2 = static_cast<float>(std::log10(2.0));
 
 // The process controller's object (foundation/Mission.cpp) is constant-initialised like the texts and
 // alerts below: all of them exist before any code of the library runs, and none uses another when it goes.
+// Clang cannot evaluate the standard library's empty string at compile time, so there the texts and
+// alerts are built when the library loads, before any of its code runs all the same; as none uses
+// another when it goes, the order of their ends does not matter.
+#if defined(__clang__)
+#define ZEVO_CONSTINIT_TEXT
+#else
+#define ZEVO_CONSTINIT_TEXT constinit
+#endif
 
-constinit std::string msgControlsLoadError;
-constinit std::string msgSupportFilesMissing;
-constinit std::string msgResourcesLoadError;
-constinit std::string msgSettingsLoadError;
+ZEVO_CONSTINIT_TEXT std::string msgControlsLoadError;
+ZEVO_CONSTINIT_TEXT std::string msgSupportFilesMissing;
+ZEVO_CONSTINIT_TEXT std::string msgResourcesLoadError;
+ZEVO_CONSTINIT_TEXT std::string msgSettingsLoadError;
 
-constinit Alert alertIOConfigFailed;
-constinit Alert alertIOConfigChanged;
-constinit Alert alertCrashReportSent;
-constinit Alert alertCrashReportFailed;
-constinit Alert alertUnsavedChanges;
+ZEVO_CONSTINIT_TEXT Alert alertIOConfigFailed;
+ZEVO_CONSTINIT_TEXT Alert alertIOConfigChanged;
+ZEVO_CONSTINIT_TEXT Alert alertCrashReportSent;
+ZEVO_CONSTINIT_TEXT Alert alertCrashReportFailed;
+ZEVO_CONSTINIT_TEXT Alert alertUnsavedChanges;
 
 } // namespace zevo

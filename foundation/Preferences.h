@@ -102,7 +102,7 @@ private:
 
     std::string keyPath_;
     std::optional<Key> key_;
-    int flags_;
+    [[maybe_unused]] int flags_; // as opened; nothing reads it back
 };
 
 // The process's preferences under the product's key: the installation values and the user's values.

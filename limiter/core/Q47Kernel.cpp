@@ -112,7 +112,7 @@ float maximum(Q47Lanes x)
 // Left lane of the first, the others of the second.
 Q47Lanes leftOf(Q47Lanes first, Q47Lanes second)
 {
-    return __builtin_shuffle(first, second, Q47Mask{0, 5, 6, 7});
+    return __builtin_shufflevector(first, second, 0, 5, 6, 7);
 }
 
 // A sample that is not finite, before or after the input gain, counts as silence: it must not
@@ -219,7 +219,7 @@ template <int32_t channel>
     Q47Lanes second;
     std::memcpy(&first, lows + 2 * i, sizeof first);
     std::memcpy(&second, lows + 2 * i + 4, sizeof second);
-    return __builtin_shuffle(first, second, Q47Mask{channel, channel + 2, channel + 4, channel + 6});
+    return __builtin_shufflevector(first, second, channel, channel + 2, channel + 4, channel + 6);
 }
 
 // The left lanes of four frames, and the right ones.
@@ -231,10 +231,10 @@ struct Channels
 
 [[gnu::always_inline]] inline Channels channels(Q47Lanes f0, Q47Lanes f1, Q47Lanes f2, Q47Lanes f3)
 {
-    const Q47Lanes first = __builtin_shuffle(f0, f1, Q47Mask{0, 4, 1, 5});
-    const Q47Lanes second = __builtin_shuffle(f2, f3, Q47Mask{0, 4, 1, 5});
-    return Channels{__builtin_shuffle(first, second, Q47Mask{0, 1, 4, 5}),
-                    __builtin_shuffle(first, second, Q47Mask{2, 3, 6, 7})};
+    const Q47Lanes first = __builtin_shufflevector(f0, f1, 0, 4, 1, 5);
+    const Q47Lanes second = __builtin_shufflevector(f2, f3, 0, 4, 1, 5);
+    return Channels{__builtin_shufflevector(first, second, 0, 1, 4, 5),
+                    __builtin_shufflevector(first, second, 2, 3, 6, 7)};
 }
 
 [[gnu::always_inline]] inline Q47Lanes delayedGroup(const float* delayed, int32_t i)
@@ -313,7 +313,7 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
 
     // A short block goes in two runs at least, so that they can go beside each other.
     const int32_t runSize = std::clamp(((frames + 1) / 2 + 3) & ~3, 16, Run::size);
-    auto begin = [&](Run& r, int32_t first) [[gnu::always_inline]]
+    auto begin = [&](Run & r, int32_t first) __attribute__((always_inline))
     {
         // A run ends where a delay line would wrap.
         r.first = first;
@@ -346,16 +346,18 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
                 larger(scaleInput(inR + first, inputGain, r.scaledR, detectedR, r.count), peaks.inputRight);
             const float* delayedL = r.delayedL;
             const float* delayedR = r.delayedR;
-            peaks.outputLeft =
-                larger(putRest<replace>(
-                           outL + first, 0, r.count,
-                           [&](int32_t i) [[gnu::always_inline]] { return delayedGroup(delayedL, i); }, zero),
-                       peaks.outputLeft);
-            peaks.outputRight =
-                larger(putRest<replace>(
-                           outR + first, 0, r.count,
-                           [&](int32_t i) [[gnu::always_inline]] { return delayedGroup(delayedR, i); }, zero),
-                       peaks.outputRight);
+            peaks.outputLeft = larger(
+                putRest<replace>(
+                    outL + first, 0, r.count,
+                    [&](int32_t i) __attribute__((always_inline)) { return delayedGroup(delayedL, i); },
+                    zero),
+                peaks.outputLeft);
+            peaks.outputRight = larger(
+                putRest<replace>(
+                    outR + first, 0, r.count,
+                    [&](int32_t i) __attribute__((always_inline)) { return delayedGroup(delayedR, i); },
+                    zero),
+                peaks.outputRight);
         }
         delays_[left].cursor() = lineL;
         delays_[right].cursor() = lineR;
@@ -363,7 +365,7 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     }
 
     // The window maxima of frame i.
-    auto detect = [&](int32_t i) [[gnu::always_inline]]
+    auto detect = [&](int32_t i) __attribute__((always_inline))
     {
         if constexpr (mode == Mode::linked)
         {
@@ -383,18 +385,18 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     const Q47Lanes kR = q47Lanes(k[1]);
     const Q47Lanes inverseKL = q47Lanes(inverseK[0]);
     const Q47Lanes inverseKR = q47Lanes(inverseK[1]);
-    auto gainsGroup = [&](Run& r, int32_t i, Q47Lanes mL, Q47Lanes mR) [[gnu::always_inline]]
+    auto gainsGroup = [&](Run & r, int32_t i, Q47Lanes mL, Q47Lanes mR) __attribute__((always_inline))
     {
         const Q47Lanes gL = q47GainComputer(mL, kL, inverseKL);
         const Q47Lanes gR = mode == Mode::linked ? gL : q47GainComputer(mR, kR, inverseKR);
-        const Q47Lanes first = __builtin_shuffle(gL, gR, Q47Mask{0, 4, 1, 5});
-        const Q47Lanes second = __builtin_shuffle(gL, gR, Q47Mask{2, 6, 3, 7});
+        const Q47Lanes first = __builtin_shufflevector(gL, gR, 0, 4, 1, 5);
+        const Q47Lanes second = __builtin_shufflevector(gL, gR, 2, 6, 3, 7);
         std::memcpy(r.gains + 2 * i, &first, sizeof first);
         std::memcpy(r.gains + 2 * i + 4, &second, sizeof second);
     };
 
     // Gives the frame's lows (left, right and two spare lanes).
-    auto follow = [&](const Run& r, int32_t i) [[gnu::always_inline]]
+    auto follow = [&](const Run& r, int32_t i) __attribute__((always_inline))
     {
         // The next frame's gains ride along in the spare lanes.
         Q47Lanes g;
@@ -409,7 +411,7 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
             envelope = leftOf(newEnvelope, envelope);
             band = leftOf(newBand, band);
             low = leftOf(newLow, low);
-            smoothed = __builtin_shuffle(smoothed, Q47Mask{0, 0, 0, 0});
+            smoothed = __builtin_shufflevector(smoothed, smoothed, 0, 0, 0, 0);
         }
         else
         {
@@ -500,14 +502,16 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
         }
         peaks.outputLeft = larger(putRest<replace>(
                                       previousOutL, i, previousCount,
-                                      [&](int32_t j) [[gnu::always_inline]]
-                                      { return limit(lowsOf<left>(lows, j), delayedL + j, outputGain); },
+                                      [&](int32_t j) __attribute__((always_inline)) {
+                                          return limit(lowsOf<left>(lows, j), delayedL + j, outputGain);
+                                      },
                                       outputPeakL),
                                   peaks.outputLeft);
         peaks.outputRight = larger(putRest<replace>(
                                        previousOutR, i, previousCount,
-                                       [&](int32_t j) [[gnu::always_inline]]
-                                       { return limit(lowsOf<right>(lows, j), delayedR + j, outputGain); },
+                                       [&](int32_t j) __attribute__((always_inline)) {
+                                           return limit(lowsOf<right>(lows, j), delayedR + j, outputGain);
+                                       },
                                        outputPeakR),
                                    peaks.outputRight);
         if (nextCount == 0)

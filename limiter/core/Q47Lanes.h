@@ -21,8 +21,9 @@ inline Q47Lanes q47Lanes(float both)
     return Q47Lanes{both, both, both, both};
 }
 
-// A left/right pair of floats that fits one lock-free atomic word.
-struct Q47Pair
+// A left/right pair of floats that fits one lock-free atomic word. Aligned as the word, so that every
+// compiler loads and stores it in one instruction rather than through the atomic library.
+struct alignas(8) Q47Pair
 {
     float left = 0.0f;
     float right = 0.0f;

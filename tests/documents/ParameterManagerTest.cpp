@@ -138,7 +138,8 @@ TEST(ParameterManager, EveryClassOfTheTableMakesItsKind)
         const Dictionary document = spec(c.entry);
         const std::unique_ptr<Parameter> parameter = manager.createFromDictionary(*entryOf(document));
         ASSERT_TRUE(parameter);
-        EXPECT_EQ(typeid(*parameter), c.kind);
+        const Parameter& made = *parameter;
+        EXPECT_EQ(typeid(made), c.kind);
         EXPECT_EQ(parameter->getValueText(), c.text);
         EXPECT_EQ(parameter->getParent(), &owner);
     }
@@ -280,7 +281,8 @@ TEST(ParameterManager, CopiesOfTheOtherKindsKeepTheirClassAndContent)
         SCOPED_TRACE(original->getName());
         const std::unique_ptr<Parameter> copy = manager.createCopy(original);
         ASSERT_TRUE(copy);
-        EXPECT_EQ(typeid(*copy), typeid(*original));
+        const Parameter& made = *copy;
+        EXPECT_EQ(typeid(made), typeid(*original));
         EXPECT_EQ(copy->getName(), original->getName());
         EXPECT_EQ(copy->getValueText(), original->getValueText());
         EXPECT_EQ(copy->getStepCount(), original->getStepCount());

@@ -45,7 +45,8 @@ TEST(SharedObject, AssignmentGivesUpTheOldCountAndSharesTheNew)
     target = source;
     EXPECT_EQ(source.getRefCount(), 3);
     EXPECT_EQ(sharedWith.getRefCount(), 1);
-    target = target;
+    const zevo::SharedObject& itself = target;
+    target = itself;
     EXPECT_EQ(source.getRefCount(), 3);
 }
 
