@@ -430,7 +430,7 @@ void ParameterValue<T>::setValue(const T& newValue, int32_t origin)
     if (mode != broadcastAlways && candidate == getValue())
         return;
 
-    value_.store(candidate, std::memory_order_relaxed);
+    value_.store(candidate);
     sendValue(getMessageValue(), origin);
 }
 

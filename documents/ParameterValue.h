@@ -3,8 +3,8 @@
 #include "documents/Parameter.h"
 #include "documents/ValueDisplay.h"
 #include "documents/ValueFeedback.h"
+#include "realtime/RelaxedAtomic.h"
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -69,7 +69,7 @@ public:
     // Origin 3.
     void transmitValue() override;
 
-    T getValue() const { return value_.load(std::memory_order_relaxed); }
+    T getValue() const { return value_.load(); }
     T getMinimum() const { return minimum_; }
     T getMaximum() const { return maximum_; }
     T getDefault() const { return defaultValue_; }
@@ -106,7 +106,7 @@ private:
     ValueDisplay::Plain getPlain() const;
     MessageValue getMessageValue() const;
 
-    std::atomic<T> value_;
+    RelaxedAtomic<T> value_;
     T minimum_;
     T maximum_;
     T defaultValue_;

@@ -4,8 +4,8 @@
 #include "foundation/CriticalSection.h"
 #include "foundation/Error.h"
 #include "foundation/Message.h"
+#include "realtime/RelaxedAtomic.h"
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,11 +46,11 @@ public:
 
     public:
         explicit Value(T value) : value_(value) {}
-        T get() const { return value_.load(std::memory_order_relaxed); }
-        void set(T newValue) { value_.store(newValue, std::memory_order_relaxed); }
+        T get() const { return value_.load(); }
+        void set(T newValue) { value_.store(newValue); }
 
     private:
-        std::atomic<T> value_;
+        RelaxedAtomic<T> value_;
     };
 
     explicit Radio(Radio* parent = nullptr);

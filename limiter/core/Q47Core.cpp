@@ -146,6 +146,7 @@ Q47Core::~Q47Core()
     favorites_.reset();
 }
 
+// The descriptor's layout is fixed, so its flag stays a plain int32_t, shared through an atomic reference.
 bool Q47Core::isSuspended() const
 {
     return std::atomic_ref<int32_t>(const_cast<int32_t&>(descriptor_.suspended))

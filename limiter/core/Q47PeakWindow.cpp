@@ -10,7 +10,7 @@ void Q47PeakWindow::init(float sampleRate)
 {
     sampleRate_ = sampleRate;
     capacity_ = std::min(static_cast<int32_t>(sampleRate * 0.01f) + 1, maxCapacity);
-    shape_.store(0, std::memory_order_relaxed);
+    shape_.store(0);
     cursor_ = Cursor{};
     std::fill(buffer_, buffer_ + maxCapacity, 0.0f);
     std::fill(leavingMaximum_, leavingMaximum_ + maxCapacity, 0.0f);
@@ -25,7 +25,7 @@ uint64_t Q47PeakWindow::packShape(int32_t length, int32_t lastShrink, int32_t mi
 void Q47PeakWindow::setLength(int32_t length)
 {
     length = std::clamp(length, 1, std::max(capacity_ - 1, 1));
-    uint64_t shape = shape_.load(std::memory_order_relaxed);
+    uint64_t shape = shape_.load();
     for (;;)
     {
         const auto current = static_cast<int32_t>(shape & lengthMask);
@@ -40,8 +40,7 @@ void Q47PeakWindow::setLength(int32_t length)
             minShrink = lastShrink == 0 ? length : std::min(minShrink, length);
             lastShrink = length;
         }
-        if (shape_.compare_exchange_weak(shape, packShape(length, lastShrink, minShrink),
-                                         std::memory_order_relaxed))
+        if (shape_.compareExchangeWeak(shape, packShape(length, lastShrink, minShrink)))
         {
             return;
         }
@@ -50,14 +49,14 @@ void Q47PeakWindow::setLength(int32_t length)
 
 int32_t Q47PeakWindow::getLength() const
 {
-    return static_cast<int32_t>(shape_.load(std::memory_order_relaxed) & lengthMask);
+    return static_cast<int32_t>(shape_.load() & lengthMask);
 }
 
 void Q47PeakWindow::takeShape(uint64_t shape)
 {
     Cursor& c = cursor_;
     // Clear the pending shrinks, keeping whatever length another thread set meanwhile.
-    while (!shape_.compare_exchange_weak(shape, shape & lengthMask, std::memory_order_relaxed))
+    while (!shape_.compareExchangeWeak(shape, shape & lengthMask))
     {
     }
     c.takenShape = shape & lengthMask;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <atomic>
+#include "realtime/RelaxedAtomic.h"
+
 #include <cstdint>
 
 namespace zevo
@@ -70,7 +71,7 @@ private:
 
     float sampleRate_ = 0.0f;
     int32_t capacity_ = 0;
-    std::atomic<uint64_t> shape_{0};
+    RelaxedAtomic<uint64_t> shape_{0};
     Cursor cursor_;
     float buffer_[maxCapacity] = {};
     float leavingMaximum_[maxCapacity] = {};
@@ -78,7 +79,7 @@ private:
 
 inline void Q47PeakWindow::prepare(Cursor& c)
 {
-    const uint64_t shape = shape_.load(std::memory_order_relaxed);
+    const uint64_t shape = shape_.load();
     if (shape != c.takenShape) [[unlikely]]
     {
         cursor_ = c;

@@ -53,9 +53,9 @@ void Q47State::run(const float* const* inputs, float* const* outputs, int32_t fr
     inputs_ = inputs;
     outputs_ = outputs;
     frames_ = frames;
-    busy_.store(1, std::memory_order_relaxed);
+    busy_.store(1);
     processBlock();
-    busy_.store(0, std::memory_order_relaxed);
+    busy_.store(0);
 }
 
 void Q47State::processBlock()

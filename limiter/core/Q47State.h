@@ -5,7 +5,6 @@
 #include "limiter/core/Q47Program.h"
 #include "realtime/RelaxedAtomic.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace zevo
@@ -40,7 +39,7 @@ public:
     void setLinked(bool linked) { linked_.store(linked ? 1 : 0); }
     bool isLimiting() const { return processing_.load() != 0; }
     bool isLinked() const { return linked_.load() != 0; }
-    bool isBusy() const { return busy_.load(std::memory_order_relaxed) != 0; }
+    bool isBusy() const { return busy_.load() != 0; }
     // Meters 0 and 2 left input peak, 1 and 3 right input peak, 4 and 5 the reduction values after
     // the last frame, 6 and 7 the output peaks; all linear.
     float getMeter(int32_t index) const { return meters_[index].load(); }
@@ -63,7 +62,7 @@ private:
     const float* const* inputs_ = nullptr;
     float* const* outputs_ = nullptr;
     int32_t frames_ = 0;
-    std::atomic<uint8_t> busy_{0};
+    RelaxedAtomic<uint8_t> busy_{0};
 
     RelaxedAtomic<float> meters_[meterCount];
     RelaxedAtomic<uint8_t> indicator_{0};

@@ -18,9 +18,9 @@ void Effect::setFlags(uint32_t mask, bool on)
 {
     const uint32_t current = getFlags();
     if (on && (current & mask) == 0)
-        flags_.store(current | mask, std::memory_order_relaxed);
+        flags_.store(current | mask);
     else if (!on && (current & mask) != 0)
-        flags_.store(current & ~mask, std::memory_order_relaxed);
+        flags_.store(current & ~mask);
     else
         return;
     update();
@@ -28,18 +28,18 @@ void Effect::setFlags(uint32_t mask, bool on)
 
 uint32_t Effect::getFlags() const
 {
-    return flags_.load(std::memory_order_relaxed);
+    return flags_.load();
 }
 
 void Effect::setSampleRate(int32_t rate)
 {
-    if (sampleRate_.exchange(rate, std::memory_order_relaxed) != rate)
+    if (sampleRate_.exchange(rate) != rate)
         update();
 }
 
 void Effect::setBlockSize(int32_t size)
 {
-    if (blockSize_.exchange(size, std::memory_order_relaxed) != size)
+    if (blockSize_.exchange(size) != size)
         update();
 }
 
@@ -50,13 +50,13 @@ int32_t Effect::getLatency() const
 
 void Effect::setValueA(float value)
 {
-    if (!(valueA_.exchange(value, std::memory_order_relaxed) == value))
+    if (!(valueA_.exchange(value) == value))
         update();
 }
 
 void Effect::setValueB(float value)
 {
-    if (!(valueB_.exchange(value, std::memory_order_relaxed) == value))
+    if (!(valueB_.exchange(value) == value))
         update();
 }
 

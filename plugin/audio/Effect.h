@@ -2,8 +2,8 @@
 
 #include "foundation/Radio.h"
 #include "plugin/audio/IOPin.h"
+#include "realtime/RelaxedAtomic.h"
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 
@@ -53,10 +53,10 @@ public:
     virtual void update();
 
     bool isBypassed() const { return (getFlags() & bypassFlag) != 0; }
-    int32_t getSampleRate() const { return sampleRate_.load(std::memory_order_relaxed); }
-    int32_t getBlockSize() const { return blockSize_.load(std::memory_order_relaxed); }
-    float getValueA() const { return valueA_.load(std::memory_order_relaxed); }
-    float getValueB() const { return valueB_.load(std::memory_order_relaxed); }
+    int32_t getSampleRate() const { return sampleRate_.load(); }
+    int32_t getBlockSize() const { return blockSize_.load(); }
+    float getValueA() const { return valueA_.load(); }
+    float getValueB() const { return valueB_.load(); }
     // The sample rate of the plug-in above this effect; 44100 without one.
     float getHostSampleRate();
 
@@ -71,11 +71,11 @@ public:
     void removeObject(int32_t id);
 
 private:
-    std::atomic<uint32_t> flags_{0};
-    std::atomic<int32_t> sampleRate_{44100};
-    std::atomic<int32_t> blockSize_{1024};
-    std::atomic<float> valueA_{1.0f};
-    std::atomic<float> valueB_{1.0f};
+    RelaxedAtomic<uint32_t> flags_{0};
+    RelaxedAtomic<int32_t> sampleRate_{44100};
+    RelaxedAtomic<int32_t> blockSize_{1024};
+    RelaxedAtomic<float> valueA_{1.0f};
+    RelaxedAtomic<float> valueB_{1.0f};
     std::map<int32_t, void*> objects_;
     bool running_ = false;
 };

@@ -19,12 +19,7 @@ struct Engine::Playback
 
 Engine::Engine(Radio* parent) : pin_(std::make_unique<IOPinStereo>()), mixer_(parent) {}
 
-Engine::~Engine()
-{
-    delete attached_.exchange(nullptr);
-    delete playing_;
-    releaseFinishedSamples();
-}
+Engine::~Engine() = default;
 
 void Engine::init() {}
 
@@ -37,23 +32,23 @@ void Engine::reset() {}
 
 void Engine::setBypass(bool on)
 {
-    bypass_.store(on, std::memory_order_relaxed);
+    bypass_.store(on);
 }
 
 void Engine::setBlockSize(int32_t size)
 {
-    blockSize_.store(size, std::memory_order_relaxed);
+    blockSize_.store(size);
     pin_->setBlockSize(size);
 }
 
 void Engine::setSampleRate(int32_t rate)
 {
-    sampleRate_.store(rate, std::memory_order_relaxed);
+    sampleRate_.store(rate);
 }
 
 int32_t Engine::getSampleRate() const
 {
-    return sampleRate_.load(std::memory_order_relaxed);
+    return sampleRate_.load();
 }
 
 int32_t Engine::getLatency() const
@@ -81,7 +76,7 @@ void Engine::attachSample(SampleSource* sample, int32_t delay)
 
 void Engine::attachSample(SampleSource* sample, const SampleRegion& region, int32_t delay)
 {
-    auto* playback = new Playback;
+    auto playback = std::make_unique<Playback>();
     playback->region = region;
     if (sample)
     {
@@ -94,7 +89,7 @@ void Engine::attachSample(SampleSource* sample, const SampleRegion& region, int3
     }
     playback->position = playback->region.start;
     playback->delay = std::max(delay, 0);
-    delete attached_.exchange(playback, std::memory_order_acq_rel);
+    attached_.post(std::move(playback)); // one not taken yet goes here, on the main thread
     releaseFinishedSamples();
 }
 
@@ -119,14 +114,14 @@ void Engine::setModulation(float) {}
 
 bool Engine::isRendering() const
 {
-    const double since = std::max(System::getTime() - lastRenderTime_.load(std::memory_order_relaxed), 0.0);
-    return since < 3.0 * renderInterval_.load(std::memory_order_relaxed);
+    const double since = std::max(System::getTime() - lastRenderTime_.load(), 0.0);
+    return since < 3.0 * renderInterval_.load();
 }
 
 void Engine::releaseFinishedSamples()
 {
     for (auto& slot : done_)
-        delete slot.exchange(nullptr, std::memory_order_acquire);
+        slot.take();
 }
 
 void Engine::measureInterval()
@@ -135,22 +130,23 @@ void Engine::measureInterval()
     const double now = System::getTime();
     if (measuring_)
     {
-        const double interval = renderInterval_.load(std::memory_order_relaxed);
-        const double since = now - lastRenderTime_.load(std::memory_order_relaxed);
-        renderInterval_.store(interval + (since - interval) * smoothing, std::memory_order_relaxed);
+        const double interval = renderInterval_.load();
+        const double since = now - lastRenderTime_.load();
+        renderInterval_.store(interval + (since - interval) * smoothing);
     }
     // The clock's origin is arbitrary: the first render only starts the measure.
     measuring_ = true;
-    lastRenderTime_.store(now, std::memory_order_relaxed);
+    lastRenderTime_.store(now);
 }
 
-bool Engine::retire(Playback* playback)
+bool Engine::retire(std::unique_ptr<Playback>& playback)
 {
+    // Only the audio side posts into these slots, so one that is empty stays empty for the post.
     for (auto& slot : done_)
     {
-        if (slot.load(std::memory_order_relaxed))
+        if (!slot.isEmpty())
             continue;
-        slot.store(playback, std::memory_order_release);
+        slot.post(std::move(playback));
         return true;
     }
     return false;
@@ -158,26 +154,25 @@ bool Engine::retire(Playback* playback)
 
 void Engine::takeAttachedSample()
 {
-    if (!attached_.load(std::memory_order_relaxed))
+    if (attached_.isEmpty())
         return;
     // Only the audio side fills the slots, so one that is free now stays free for the retirement.
-    if (playing_ && std::none_of(done_.begin(), done_.end(), [](auto& slot) { return !slot.load(); }))
+    if (playing_ && std::none_of(done_.begin(), done_.end(), [](auto& slot) { return slot.isEmpty(); }))
         return;
-    Playback* next = attached_.exchange(nullptr, std::memory_order_acq_rel);
+    std::unique_ptr<Playback> next = attached_.take();
     if (playing_)
         retire(playing_);
-    playing_ = next;
+    playing_ = std::move(next);
 }
 
 void Engine::play(IOPinConfig& outputs, int32_t frames)
 {
-    Playback* playback = playing_;
+    Playback* playback = playing_.get();
     if (!playback || !playback->sample)
         return;
     if (playback->position >= playback->region.end)
     {
-        if (retire(playback))
-            playing_ = nullptr;
+        retire(playing_);
         return;
     }
     if (playback->delay > frames)
@@ -203,11 +198,11 @@ void Engine::play(IOPinConfig& outputs, int32_t frames)
         std::memcpy(channel->getData() + delay, samples, sizeof(float) * static_cast<std::size_t>(count));
     }
     pin_->setLength(delay + count);
-    mixer_.mix(*output, *pin_, sampleGain_.load(std::memory_order_relaxed), 0.5f);
+    mixer_.mix(*output, *pin_, sampleGain_.load(), 0.5f);
     playback->position += count;
     playback->delay = 0;
-    if (playback->position >= playback->region.end && retire(playback))
-        playing_ = nullptr;
+    if (playback->position >= playback->region.end)
+        retire(playing_);
 }
 
 EngineEffect::EngineEffect(Radio* parent) : Engine(parent)

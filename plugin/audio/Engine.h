@@ -5,9 +5,10 @@
 #include "plugin/audio/Mixer.h"
 #include "plugin/audio/Note.h"
 #include "plugin/audio/SampleSource.h"
+#include "realtime/ObjectMailbox.h"
+#include "realtime/RelaxedAtomic.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -53,12 +54,12 @@ public:
     virtual double getDoubleValue(int32_t which);
     virtual void setModulation(float value);
 
-    bool isBypassed() const { return bypass_.load(std::memory_order_relaxed); }
-    int32_t getBlockSize() const { return blockSize_.load(std::memory_order_relaxed); }
-    void setSampleGain(float gain) { sampleGain_.store(gain, std::memory_order_relaxed); }
+    bool isBypassed() const { return bypass_.load(); }
+    int32_t getBlockSize() const { return blockSize_.load(); }
+    void setSampleGain(float gain) { sampleGain_.store(gain); }
     // True while the time since the last render is below three smoothed render intervals.
     bool isRendering() const;
-    double getRenderInterval() const { return renderInterval_.load(std::memory_order_relaxed); }
+    double getRenderInterval() const { return renderInterval_.load(); }
     Mixer& getMixer() { return mixer_; }
     // Releases the samples whose playback ended or that were replaced (main thread).
     void releaseFinishedSamples();
@@ -68,22 +69,23 @@ private:
 
     void measureInterval();
     void takeAttachedSample();
-    bool retire(Playback* playback);
+    // Hands the playback back to the main thread; false, keeping it, while every slot is full.
+    bool retire(std::unique_ptr<Playback>& playback);
     void play(IOPinConfig& outputs, int32_t frames);
 
     std::unique_ptr<IOPinStereo> pin_;
     Mixer mixer_;
-    std::atomic<bool> bypass_{false};
-    std::atomic<int32_t> blockSize_{0};
-    std::atomic<int32_t> sampleRate_{44100};
-    std::atomic<float> sampleGain_{1.0f};
-    std::atomic<double> lastRenderTime_{0.0};
-    std::atomic<double> renderInterval_{static_cast<double>(0.1f)};
+    RelaxedAtomic<bool> bypass_{false};
+    RelaxedAtomic<int32_t> blockSize_{0};
+    RelaxedAtomic<int32_t> sampleRate_{44100};
+    RelaxedAtomic<float> sampleGain_{1.0f};
+    RelaxedAtomic<double> lastRenderTime_{0.0};
+    RelaxedAtomic<double> renderInterval_{static_cast<double>(0.1f)};
     bool measuring_ = false; // audio side: a first render only starts the clock
 
-    std::atomic<Playback*> attached_{nullptr};     // main -> audio
-    Playback* playing_ = nullptr;                  // audio side only
-    std::array<std::atomic<Playback*>, 4> done_{}; // audio -> main
+    ObjectMailbox<Playback> attached_;            // main -> audio
+    std::unique_ptr<Playback> playing_;           // audio side only, never freed there
+    std::array<ObjectMailbox<Playback>, 4> done_; // audio -> main
 };
 
 // The base of effect engines; it prepares itself on construction.

@@ -10,7 +10,7 @@ Gainer::Gainer(Radio* parent) : Effect(parent) {}
 
 void Gainer::request(float value, bool reset)
 {
-    target_.store(value, std::memory_order_relaxed);
+    target_.store(value);
     requested_.post(value, reset);
 }
 
@@ -18,14 +18,14 @@ void Gainer::setGain(float value)
 {
     if (getFlags() != 0)
         return;
-    gain_.store(value, std::memory_order_relaxed);
+    gain_.store(value);
     request(value);
 }
 
 void Gainer::setRampTime(float seconds)
 {
     const float samples = getHostSampleRate() * seconds;
-    rampLength_.store(static_cast<int32_t>(std::lrint(samples)), std::memory_order_relaxed);
+    rampLength_.store(static_cast<int32_t>(std::lrint(samples)));
 }
 
 void Gainer::reset()
@@ -35,7 +35,7 @@ void Gainer::reset()
 
 void Gainer::update()
 {
-    request(getFlags() != 0 ? 1.0f : gain_.load(std::memory_order_relaxed));
+    request(getFlags() != 0 ? 1.0f : gain_.load());
     Effect::update();
 }
 
@@ -46,7 +46,7 @@ int32_t Gainer::processInPlace(Channel& channel)
 
 int32_t Gainer::process(const Channel& input, Channel& output)
 {
-    if (const int32_t length = rampLength_.exchange(-1, std::memory_order_relaxed); length >= 0)
+    if (const int32_t length = rampLength_.exchange(-1); length >= 0)
         smoother_.setLength(length);
     if (const ValueMailbox::Taken taken = requested_.take(); taken.posted)
     {

@@ -2,9 +2,9 @@
 
 #include "plugin/audio/Effect.h"
 #include "plugin/audio/ValueSmoother.h"
+#include "realtime/RelaxedAtomic.h"
 #include "realtime/ValueMailbox.h"
 
-#include <atomic>
 
 namespace zevo
 {
@@ -25,7 +25,7 @@ public:
     // Ignored while any flag is set.
     void setGain(float gain);
     // The gain the ramp goes to.
-    float getGain() const { return target_.load(std::memory_order_relaxed); }
+    float getGain() const { return target_.load(); }
     // The ramp length from the host's sample rate (main thread).
     void setRampTime(float seconds);
     // Back to unity at once; the stored gain stays.
@@ -42,9 +42,9 @@ private:
     void request(float value, bool reset = false);
 
     ValueSmoother smoother_{512, 1.0f};
-    std::atomic<float> gain_{1.0f};
-    std::atomic<float> target_{1.0f};
-    std::atomic<int32_t> rampLength_{-1};
+    RelaxedAtomic<float> gain_{1.0f};
+    RelaxedAtomic<float> target_{1.0f};
+    RelaxedAtomic<int32_t> rampLength_{-1};
     ValueMailbox requested_;
 };
 

@@ -47,18 +47,18 @@ Mixer::~Mixer() = default;
 
 void Mixer::setMixMode(int32_t mode)
 {
-    mixMode_.store(mode, std::memory_order_relaxed);
+    mixMode_.store(mode);
 }
 
 void Mixer::setSoftness(float value)
 {
-    softness_.store(value, std::memory_order_relaxed);
+    softness_.store(value);
 }
 
 void Mixer::setPanLaw(int32_t law)
 {
-    panLaw_.store(law, std::memory_order_relaxed);
-    panGain_.store(panGainOf(law), std::memory_order_relaxed);
+    panLaw_.store(law);
+    panGain_.store(panGainOf(law));
 }
 
 void Mixer::mixChannel(Channel& destination, const Channel& source, float gain) const

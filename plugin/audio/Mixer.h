@@ -2,8 +2,8 @@
 
 #include "foundation/Radio.h"
 #include "plugin/audio/IOPin.h"
+#include "realtime/RelaxedAtomic.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace zevo
@@ -35,10 +35,10 @@ public:
     void setSoftness(float softness);
     // Any other law is the middle one.
     void setPanLaw(int32_t law);
-    int32_t getMixMode() const { return mixMode_.load(std::memory_order_relaxed); }
-    float getSoftness() const { return softness_.load(std::memory_order_relaxed); }
-    int32_t getPanLaw() const { return panLaw_.load(std::memory_order_relaxed); }
-    float getPanGain() const { return panGain_.load(std::memory_order_relaxed); }
+    int32_t getMixMode() const { return mixMode_.load(); }
+    float getSoftness() const { return softness_.load(); }
+    int32_t getPanLaw() const { return panLaw_.load(); }
+    float getPanGain() const { return panGain_.load(); }
 
     // Over min(source length, destination size) samples, by the mix mode; then the destination's
     // length = min(size, max(its length, source length)).
@@ -53,10 +53,10 @@ private:
     template <class Pair>
     void route(IOPin& destination, const IOPin& source, float gain, float pan, Pair pair) const;
 
-    std::atomic<int32_t> mixMode_{modeAdd};
-    std::atomic<int32_t> panLaw_{lawMiddle};
-    std::atomic<float> panGain_;
-    std::atomic<float> softness_{0.0f};
+    RelaxedAtomic<int32_t> mixMode_{modeAdd};
+    RelaxedAtomic<int32_t> panLaw_{lawMiddle};
+    RelaxedAtomic<float> panGain_;
+    RelaxedAtomic<float> softness_{0.0f};
 };
 
 } // namespace zevo

@@ -47,15 +47,15 @@ VUMeter::VUMeter(Radio* parent)
 
 void VUMeter::setMode(int32_t value)
 {
-    mode_.store(value, std::memory_order_relaxed);
-    level_.store(0.0f, std::memory_order_relaxed);
-    peak_.store(0.0f, std::memory_order_relaxed);
-    lastTime_.store(System::getTime(), std::memory_order_relaxed);
+    mode_.store(value);
+    level_.store(0.0f);
+    peak_.store(0.0f);
+    lastTime_.store(System::getTime());
 }
 
 float VUMeter::getPeak() const
 {
-    return peak_.load(std::memory_order_relaxed);
+    return peak_.load();
 }
 
 float VUMeter::ballistics(float value, double dt) const
@@ -72,32 +72,32 @@ float VUMeter::ballistics(float value, double dt) const
 void VUMeter::update(float value)
 {
     const double now = System::getTime();
-    const double dt = std::max(now - lastTime_.load(std::memory_order_relaxed), 0.0);
+    const double dt = std::max(now - lastTime_.load(), 0.0);
     if (value > maximum_)
         value = maximum_;
     if (!(value > 0.0f))
         value = 0.0f;
-    level_.store(ballistics(value, dt), std::memory_order_relaxed);
-    lastTime_.store(now, std::memory_order_relaxed);
+    level_.store(ballistics(value, dt));
+    lastTime_.store(now);
 
-    const float countdown = static_cast<float>(holdCountdown_.load(std::memory_order_relaxed) - dt);
+    const float countdown = static_cast<float>(holdCountdown_.load() - dt);
     if (countdown < 0.0f)
     {
-        peak_.store(value, std::memory_order_relaxed);
-        holdCountdown_.store(getHoldTime(), std::memory_order_relaxed);
+        peak_.store(value);
+        holdCountdown_.store(getHoldTime());
     }
     else
     {
-        peak_.store(std::max(getPeak(), value), std::memory_order_relaxed);
-        holdCountdown_.store(countdown, std::memory_order_relaxed);
+        peak_.store(std::max(getPeak(), value));
+        holdCountdown_.store(countdown);
     }
 }
 
 void VUMeter::reset()
 {
-    level_.store(0.0f, std::memory_order_relaxed);
-    peak_.store(0.0f, std::memory_order_relaxed);
-    holdCountdown_.store(0.0f, std::memory_order_relaxed);
+    level_.store(0.0f);
+    peak_.store(0.0f);
+    holdCountdown_.store(0.0f);
 }
 
 int32_t VUMeter::prepareOutput(Channel& output)

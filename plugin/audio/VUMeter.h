@@ -1,8 +1,8 @@
 #pragma once
 
 #include "plugin/audio/Effect.h"
+#include "realtime/RelaxedAtomic.h"
 
-#include <atomic>
 
 namespace zevo
 {
@@ -27,11 +27,11 @@ public:
 
     // Also clears level and peak and restarts the clock.
     void setMode(int32_t mode);
-    int32_t getMode() const { return mode_.load(std::memory_order_relaxed); }
-    float getLevel() const { return level_.load(std::memory_order_relaxed); }
+    int32_t getMode() const { return mode_.load(); }
+    float getLevel() const { return level_.load(); }
     virtual float getPeak() const;
-    void setHoldTime(float seconds) { holdTime_.store(seconds, std::memory_order_relaxed); }
-    float getHoldTime() const { return holdTime_.load(std::memory_order_relaxed); }
+    void setHoldTime(float seconds) { holdTime_.store(seconds); }
+    float getHoldTime() const { return holdTime_.load(); }
 
     // Feeds one value, clamped to [0, 10^0.3] (NaN counts as 0).
     void update(float value);
@@ -55,13 +55,13 @@ protected:
 private:
     float ballistics(float value, double dt) const;
 
-    std::atomic<int32_t> mode_{5};
-    std::atomic<float> level_{0.0f};
-    std::atomic<float> peak_{0.0f};
-    std::atomic<float> holdTime_{1.0f};
-    std::atomic<float> holdCountdown_{0.0f};
+    RelaxedAtomic<int32_t> mode_{5};
+    RelaxedAtomic<float> level_{0.0f};
+    RelaxedAtomic<float> peak_{0.0f};
+    RelaxedAtomic<float> holdTime_{1.0f};
+    RelaxedAtomic<float> holdCountdown_{0.0f};
     const float maximum_;
-    std::atomic<double> lastTime_;
+    RelaxedAtomic<double> lastTime_;
 };
 
 // The block's absolute peak.
