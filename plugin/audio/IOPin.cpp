@@ -28,6 +28,30 @@ void clearTo(IOPin::Channel& channel, int32_t count)
     channel.setLength(n);
 }
 
+// Which channels of a source pin feed each channel of a target pin, by the types of the two.
+enum class Feed
+{
+    none,  // nothing reaches the target
+    share, // the source's one channel feeds every channel
+    pairs, // channel i feeds channel i; a channel the source lacks is cleared by a copy
+    fold,  // every source channel feeds the one channel (the first alone is appended)
+};
+
+Feed feedOf(int32_t target, int32_t source)
+{
+    switch (source)
+    {
+    case IOPin::mono:
+        return target == IOPin::mono ? Feed::pairs : Feed::share;
+    case IOPin::stereo:
+        return target == IOPin::mono ? Feed::fold : Feed::pairs;
+    case IOPin::surround51:
+        return target == IOPin::surround51 ? Feed::pairs : Feed::none;
+    default:
+        return Feed::none;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<IOPin> makeIOPin(int32_t kind)
@@ -183,6 +207,43 @@ void IOPin::killDenormals()
     }
 }
 
+bool IOPin::route(const IOPin& source, Operation operation)
+{
+    const Feed feed = feedOf(type_, source.getType());
+    bool room = true;
+    if (feed == Feed::none)
+        return room;
+    for (int32_t i = 0; i < getChannelCount(); ++i)
+    {
+        Channel& channel = channels_[static_cast<size_t>(i)];
+        const int32_t first = feed == Feed::pairs ? i : 0;
+        const int32_t last = feed == Feed::fold ? source.getChannelCount() - 1 : first;
+        const Channel* from = source.getChannel(first);
+        if (!from)
+        {
+            if (operation == Operation::copy)
+                clearTo(channel, source.getLength());
+            continue;
+        }
+        switch (operation)
+        {
+        case Operation::copy:
+            channel.copyFrom(*from);
+            for (int32_t j = first + 1; j <= last; ++j)
+                channel.mixFrom(*source.getChannel(j), true);
+            break;
+        case Operation::mix:
+            for (int32_t j = first; j <= last; ++j)
+                channel.mixFrom(*source.getChannel(j), true);
+            break;
+        case Operation::append:
+            room = channel.appendFrom(*from) && room;
+            break;
+        }
+    }
+    return room;
+}
+
 void IOPin::addChannels(const IOPin& other)
 {
     for (int32_t i = 0; i < getChannelCount(); ++i)
@@ -206,49 +267,6 @@ std::unique_ptr<IOPin> IOPinMono::clone() const
     return std::make_unique<IOPinMono>(*this);
 }
 
-void IOPinMono::copyFrom(const IOPin& source)
-{
-    switch (source.getType())
-    {
-    case mono:
-        channels_[0].copyFrom(*source.getChannel(0));
-        break;
-    case stereo:
-        channels_[0].copyFrom(*source.getChannel(0));
-        for (int32_t i = 1; i < source.getChannelCount(); ++i)
-            channels_[0].mixFrom(*source.getChannel(i), true);
-        break;
-    default:
-        break;
-    }
-}
-
-void IOPinMono::mixFrom(const IOPin& source)
-{
-    switch (source.getType())
-    {
-    case mono:
-    case stereo:
-        for (int32_t i = 0; i < source.getChannelCount(); ++i)
-            channels_[0].mixFrom(*source.getChannel(i), true);
-        break;
-    default:
-        break;
-    }
-}
-
-bool IOPinMono::appendAt(const IOPin& source)
-{
-    switch (source.getType())
-    {
-    case mono:
-    case stereo:
-        return channels_[0].appendFrom(*source.getChannel(0));
-    default:
-        return true;
-    }
-}
-
 int32_t IOPinMono::getChannelIndexForSpeaker(int32_t) const
 {
     return 0;
@@ -264,58 +282,6 @@ IOPinStereo::IOPinStereo(const Channel* left, const Channel* right) : IOPin(ster
 std::unique_ptr<IOPin> IOPinStereo::clone() const
 {
     return std::make_unique<IOPinStereo>(*this);
-}
-
-void IOPinStereo::copyFrom(const IOPin& source)
-{
-    switch (source.getType())
-    {
-    case mono:
-        for (Channel& channel : channels_)
-            channel.copyFrom(*source.getChannel(0));
-        break;
-    case stereo:
-        for (int32_t i = 0; i < 2; ++i)
-            channels_[i].copyFrom(*source.getChannel(i));
-        break;
-    default:
-        break;
-    }
-}
-
-void IOPinStereo::mixFrom(const IOPin& source)
-{
-    switch (source.getType())
-    {
-    case mono:
-        for (Channel& channel : channels_)
-            channel.mixFrom(*source.getChannel(0), true);
-        break;
-    case stereo:
-        for (int32_t i = 0; i < 2; ++i)
-            channels_[i].mixFrom(*source.getChannel(i), true);
-        break;
-    default:
-        break;
-    }
-}
-
-bool IOPinStereo::appendAt(const IOPin& source)
-{
-    bool room = true;
-    switch (source.getType())
-    {
-    case mono:
-        for (Channel& channel : channels_)
-            room = channel.appendFrom(*source.getChannel(0)) && room;
-        return room;
-    case stereo:
-        for (int32_t i = 0; i < 2; ++i)
-            room = channels_[i].appendFrom(*source.getChannel(i)) && room;
-        return room;
-    default:
-        return true;
-    }
 }
 
 int32_t IOPinStereo::getChannelIndexForSpeaker(int32_t speaker) const
@@ -335,70 +301,6 @@ IOPinSurround51::IOPinSurround51(const Channel* c0, const Channel* c1, const Cha
 std::unique_ptr<IOPin> IOPinSurround51::clone() const
 {
     return std::make_unique<IOPinSurround51>(*this);
-}
-
-void IOPinSurround51::copyFrom(const IOPin& source)
-{
-    switch (source.getType())
-    {
-    case mono:
-        for (Channel& channel : channels_)
-            channel.copyFrom(*source.getChannel(0));
-        break;
-    case stereo:
-        for (int32_t i = 0; i < getChannelCount(); ++i)
-            if (i < 2)
-                channels_[i].copyFrom(*source.getChannel(i));
-            else
-                clearTo(channels_[i], source.getLength());
-        break;
-    case surround51:
-        for (int32_t i = 0; i < getChannelCount(); ++i)
-            if (const Channel* from = source.getChannel(i))
-                channels_[i].copyFrom(*from);
-        break;
-    default:
-        break;
-    }
-}
-
-void IOPinSurround51::mixFrom(const IOPin& source)
-{
-    switch (source.getType())
-    {
-    case mono:
-        for (Channel& channel : channels_)
-            channel.mixFrom(*source.getChannel(0), true);
-        break;
-    case stereo:
-    case surround51:
-        for (int32_t i = 0; i < getChannelCount(); ++i)
-            if (const Channel* from = source.getChannel(i))
-                channels_[i].mixFrom(*from, true);
-        break;
-    default:
-        break;
-    }
-}
-
-bool IOPinSurround51::appendAt(const IOPin& source)
-{
-    bool room = true;
-    switch (source.getType())
-    {
-    case mono:
-        for (Channel& channel : channels_)
-            room = channel.appendFrom(*source.getChannel(0)) && room;
-        return room;
-    case stereo:
-    case surround51:
-        for (int32_t i = 0; i < getChannelCount(); ++i)
-            if (const Channel* from = source.getChannel(i))
-                room = channels_[i].appendFrom(*from) && room;
-        return room;
-    default:
-        return true;
-    }
 }
 
 int32_t IOPinSurround51::getChannelIndexForSpeaker(int32_t speaker) const

@@ -69,8 +69,21 @@ public:
     void copyChannels(const IOPin& other);
 
 protected:
+    enum class Operation
+    {
+        copy,
+        mix,
+        append,
+    };
+
     // A pin of the type whose channels are views on the given ones (empty where null).
     IOPin(int32_t type, std::initializer_list<const Channel*> given);
+
+    // Copy, mix (plain add) or append the source into this pin, the channels routed by the types of
+    // the two pins: a mono source feeds every channel, a stereo source into a mono pin is summed
+    // (only its left channel appended), otherwise channel i feeds channel i, and a copy clears the
+    // channels the source lacks; a 5.1 source reaches only a 5.1 pin. The result of an append.
+    bool route(const IOPin& source, Operation operation);
 
     std::vector<Channel> channels_;
 
@@ -85,9 +98,9 @@ public:
 
     std::unique_ptr<IOPin> clone() const override;
     int32_t getChannelCount() const override { return 1; }
-    void copyFrom(const IOPin& source) override;
-    void mixFrom(const IOPin& source) override;
-    bool appendAt(const IOPin& source) override;
+    void copyFrom(const IOPin& source) override { route(source, Operation::copy); }
+    void mixFrom(const IOPin& source) override { route(source, Operation::mix); }
+    bool appendAt(const IOPin& source) override { return route(source, Operation::append); }
     int32_t getChannelIndexForSpeaker(int32_t speaker) const override;
 };
 
@@ -99,9 +112,9 @@ public:
 
     std::unique_ptr<IOPin> clone() const override;
     int32_t getChannelCount() const override { return 2; }
-    void copyFrom(const IOPin& source) override;
-    void mixFrom(const IOPin& source) override;
-    bool appendAt(const IOPin& source) override;
+    void copyFrom(const IOPin& source) override { route(source, Operation::copy); }
+    void mixFrom(const IOPin& source) override { route(source, Operation::mix); }
+    bool appendAt(const IOPin& source) override { return route(source, Operation::append); }
     int32_t getChannelIndexForSpeaker(int32_t speaker) const override;
 };
 
@@ -115,10 +128,9 @@ public:
 
     std::unique_ptr<IOPin> clone() const override;
     int32_t getChannelCount() const override { return static_cast<int32_t>(channels_.size()); }
-    // A stereo source fills the first two channels and clears the others; a mono source feeds all.
-    void copyFrom(const IOPin& source) override;
-    void mixFrom(const IOPin& source) override;
-    bool appendAt(const IOPin& source) override;
+    void copyFrom(const IOPin& source) override { route(source, Operation::copy); }
+    void mixFrom(const IOPin& source) override { route(source, Operation::mix); }
+    bool appendAt(const IOPin& source) override { return route(source, Operation::append); }
     int32_t getChannelIndexForSpeaker(int32_t speaker) const override;
 };
 
