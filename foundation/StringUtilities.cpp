@@ -131,6 +131,19 @@ std::string toHex(uint64_t value, int count)
     return result;
 }
 
+std::string toHexBytes(const std::string& bytes)
+{
+    std::string result;
+    result.reserve(2 * bytes.size());
+    for (const char c : bytes)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        result += hexDigits[byte >> 4];
+        result += hexDigits[byte & 15];
+    }
+    return result;
+}
+
 char* intToString(int32_t number, char* buffer, size_t capacity, int radix)
 {
     if (capacity == 0)

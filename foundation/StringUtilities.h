@@ -39,6 +39,8 @@ std::string mapCharacters(const std::string& text, const std::string& from, cons
 uint64_t parseHex(const std::string& text);
 // The lowest count hexadecimal digits of value, in lower case, most significant first.
 std::string toHex(uint64_t value, int count);
+// Every byte of the text as two lowercase hexadecimal digits, in order, without separators.
+std::string toHexBytes(const std::string& bytes);
 
 // The digits of number in radix 2 to 36 ('0' plus each digit's value, so radixes above 10 use the
 // characters after '9'), with a terminating zero, in buffer. Zero and negative numbers give "0".

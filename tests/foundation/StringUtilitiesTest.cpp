@@ -79,6 +79,8 @@ TEST(StringUtilities, HexAndIntegerTexts)
     EXPECT_EQ(toHex(0xff, 4), "00ff");
     EXPECT_EQ(toHex(UINT64_MAX, 18), "00ffffffffffffffff");
     EXPECT_EQ(toHex(5, 0), "");
+    EXPECT_EQ(toHexBytes(std::string("\x00\xab\x7f", 3)), "00ab7f");
+    EXPECT_EQ(toHexBytes(""), "");
 
     const struct
     {
