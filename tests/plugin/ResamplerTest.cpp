@@ -160,8 +160,8 @@ TEST(Resampler, RatesItCannotServeTurnItOffWithOneLogLine)
     Channel output = holding({9, 9});
     EXPECT_EQ(resampler.process(holding({1, 2}), output), 0);
     EXPECT_EQ(valid(output), std::vector<float>({9, 9}));
-    EXPECT_THAT(log.texts(),
-                testing::ElementsAre("resampler off: no use for a target of 0 Hz at a host rate of 44100 Hz"));
+    EXPECT_THAT(log.texts(), testing::ElementsAre(
+                                 "resampler off: no use for a target of 0 Hz at a host rate of 44100 Hz"));
 
     resampler.setTargetRate(22050);
     EXPECT_TRUE(resampler.hasUsableRates());
