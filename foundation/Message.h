@@ -57,6 +57,7 @@ public:
     Message(Radio* source, int32_t id, MessageValue value = {});
     Message(const Message&) = default;
     Message& operator=(const Message&) = default;
+    // A heap copy the caller owns: a raw pointer, as the bus's interface gives it, covariant in each kind.
     virtual Message* clone() const;
     virtual ~Message();
 

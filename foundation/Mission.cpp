@@ -91,30 +91,36 @@ Mission::~Mission()
     if (ready_)
     {
         ready_ = false;
-        setResources(nullptr);
-        delete resources_;
-        resources_ = nullptr;
-        setSystemPreferences(nullptr);
-        delete machinePreferences_;
-        machinePreferences_ = nullptr;
-        setUserPreferences(nullptr);
-        delete userPreferences_;
-        userPreferences_ = nullptr;
-        deleteMiniDumper();
-        setLogger(nullptr);
-        delete logger_;
-        logger_ = nullptr;
-        // Its one owner; after this nothing reaches it.
+        endServices();
+        // Its one owner, through the process-wide pointer the description installs itself in; after
+        // this nothing reaches it.
         delete setProductDescription(nullptr);
     }
     else if (entered_)
     {
-        // The other services of a controller that never became ready stay where they are, but no
-        // handler of ours may outlive the library.
+        // The other services of a controller that never became ready stay where they are, installed
+        // and never freed, but no handler of ours may outlive the library.
         deleteMiniDumper();
+        (void)resources_.release();
+        (void)userPreferences_.release();
+        (void)machinePreferences_.release();
+        (void)logger_.release();
     }
     plugins_.clear();
     current_ = nullptr;
+}
+
+void Mission::endServices()
+{
+    setResources(nullptr);
+    resources_.reset();
+    setSystemPreferences(nullptr);
+    machinePreferences_.reset();
+    setUserPreferences(nullptr);
+    userPreferences_.reset();
+    deleteMiniDumper();
+    setLogger(nullptr);
+    logger_.reset();
 }
 
 void Mission::start()
@@ -130,8 +136,8 @@ void Mission::start()
     const std::string pluginName = description->getPluginName();
     System::setProductNames(description->getMakerName(), pluginName);
 
-    logger_ = new Logger(2, Logger::Options{description->getMakerName(), pluginName, {}, {}});
-    setLogger(logger_);
+    logger_ = std::make_unique<Logger>(2, Logger::Options{description->getMakerName(), pluginName, {}, {}});
+    setLogger(logger_.get());
     logger_->log(4, "%s %s (built @ %s)", pluginName.c_str(), description->getVersionText().c_str(),
                  buildStamp().c_str());
     logger_->logText(4, description->getSystemInfoText());
@@ -139,8 +145,9 @@ void Mission::start()
     System::setUp();
 
     const std::string key = description->getProductRegistryKey();
-    machinePreferences_ = new Preferences(description->getRegistryRoot(false), key, Preferences::openRead);
-    setSystemPreferences(machinePreferences_);
+    machinePreferences_ =
+        std::make_unique<Preferences>(description->getRegistryRoot(false), key, Preferences::openRead);
+    setSystemPreferences(machinePreferences_.get());
     System::setInstallationValueReader(
         [](const std::string& name) -> std::optional<std::string>
         {
@@ -150,9 +157,9 @@ void Mission::start()
                 return value;
             return std::nullopt;
         });
-    userPreferences_ = new Preferences(description->getRegistryRoot(true), key,
-                                       Preferences::openRead | Preferences::openCreate);
-    setUserPreferences(userPreferences_);
+    userPreferences_ = std::make_unique<Preferences>(description->getRegistryRoot(true), key,
+                                                     Preferences::openRead | Preferences::openCreate);
+    setUserPreferences(userPreferences_.get());
     setImportFilterMemory(preferencesFilterMemory([] { return getUserPreferences(); }));
 
     int32_t level = 0;
@@ -177,8 +184,9 @@ void Mission::start()
     std::string resourcesName = "Resources.xml";
     machinePreferences_->getString("ResourcesXmlFile", resourcesName);
 
-    resources_ = description->createResources();
-    setResources(resources_);
+    // The description's factory hands over a new object (a raw pointer by its interface).
+    resources_.reset(description->createResources());
+    setResources(resources_.get());
     const Error loaded = resources_ ? resources_->load(File(folder, File(resourcesName)))
                                     : Error(ErrorImportFailed(__PRETTY_FUNCTION__, resourcesName));
     if (!loaded.isSuccess())

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "foundation/Logger.h"
+#include "foundation/Preferences.h"
+#include "foundation/ResourceCache.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zevo
 {
-
-class Logger;
-class MiniDumper;
-class Preferences;
-class ResourceCache;
 
 // A plug-in instance as the process controller knows it; zevo::Plugin implements it. A member that is
 // also a bus node (a zevo::Radio) receives the controller's broadcast.
@@ -57,13 +57,16 @@ public:
     const std::vector<MissionMember*>& getPlugins() const { return plugins_; }
 
 private:
+    // Ends the services in the reverse order of their start.
+    void endServices();
+
     bool entered_ = false;
     bool ready_ = false;
-    Logger* logger_ = nullptr;
-    Preferences* machinePreferences_ = nullptr;
-    Preferences* userPreferences_ = nullptr;
-    ResourceCache* resources_ = nullptr;
-    std::vector<MissionMember*> plugins_;
+    std::unique_ptr<Logger> logger_;
+    std::unique_ptr<Preferences> machinePreferences_;
+    std::unique_ptr<Preferences> userPreferences_;
+    std::unique_ptr<ResourceCache> resources_;
+    std::vector<MissionMember*> plugins_; // not owned
     MissionMember* current_ = nullptr;
 };
 

@@ -31,7 +31,8 @@ public:
     virtual std::string getProductRegistryKey() const = 0;
     // The user's root for user values, else the installation values.
     virtual RegistryRoot getRegistryRoot(bool user) const = 0;
-    // A new resource cache without a parent, owned by the caller; null when it cannot be made.
+    // A new resource cache without a parent, owned by the caller (a raw pointer: the description's
+    // factories keep that fixed form); null when it cannot be made.
     virtual ResourceCache* createResources() const = 0;
 };
 

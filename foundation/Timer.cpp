@@ -163,7 +163,7 @@ void Timer::fire()
 {
     if (!running_)
         return;
-    Message* delivery = nullptr;
+    std::unique_ptr<Message> delivery;
     TimerQueue::Id firing = 0;
     {
         CriticalSection::Guard guard(lock_);
@@ -180,7 +180,7 @@ void Timer::fire()
             // them.
             firing = handle_.load();
             if (firing)
-                delivery = kept->clone();
+                delivery.reset(kept->clone());
         }
     }
     if (!delivery)
@@ -189,7 +189,7 @@ void Timer::fire()
         return;
     }
     const bool alive = deliver(*delivery);
-    delete delivery;
+    delivery.reset();
     // A listener that started the timer again gave it a new platform timer: that one is not done.
     if (alive && oneShot_ && handle_.load() == firing)
         stop(false);
@@ -237,13 +237,12 @@ int32_t Timer::getPeriod() const
 
 void Timer::setMessage(const Message& newMessage)
 {
-    Message* fresh = newMessage.clone();
-    Message* old;
+    std::unique_ptr<Message> fresh(newMessage.clone());
+    std::unique_ptr<Message> old;
     {
         CriticalSection::Guard guard(lock_);
-        old = message_.exchange(fresh);
+        old.reset(message_.exchange(fresh.release()));
     }
-    delete old;
 }
 
 } // namespace zevo

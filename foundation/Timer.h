@@ -71,6 +71,8 @@ private:
     platform::TimerQueue& queue_;
     const double nominalPeriod_;
     std::atomic<double> period_;
+    // Owned. A raw atomic pointer, as the destructor takes it back with a compare-and-swap and logs,
+    // deleting nothing, when it finds another pointer than the one it read.
     std::atomic<Message*> message_;
     std::atomic<bool> oneShot_;
     std::atomic<bool> running_{false};

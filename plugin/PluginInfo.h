@@ -120,7 +120,8 @@ public:
     virtual Font getFont(int32_t index) const = 0;
     virtual void setFont(int32_t index, const Font& font) = 0;
 
-    // The factories: a new object owned by the caller, or null when it cannot be made. The classes of
+    // The factories: a new object owned by the caller, or null when it cannot be made (raw pointers: the
+    // factories' form is fixed, so callers wrap the result at once). The classes of
     // the plug-in, module, editor, engine, voice, control, sample and zone managers come with their own
     // layers; until then these answer null.
     virtual Plugin* createPlugin(HostInterface* host, int32_t tag) = 0;
