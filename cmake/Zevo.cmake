@@ -50,6 +50,11 @@ function(zevo_add_library target)
   list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")
   if(compiled)
     add_library(${target} STATIC ${ARG_SOURCES})
+    # Clang checks the locks of the library's code against the fields they guard
+    # (foundation/ThreadSafety.h); tests that drive a lock by hand are left out of it.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${target} PRIVATE -Wthread-safety)
+    endif()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
     set_property(GLOBAL APPEND PROPERTY ZEVO_LIBRARIES ${target})

@@ -56,8 +56,8 @@ public:
 private:
     void transmitText(const std::string& copy, int32_t origin);
 
-    std::string text_;
     mutable CriticalSection textLock_;
+    std::string text_ ZEVO_GUARDED_BY(textLock_);
 };
 
 } // namespace zevo

@@ -122,9 +122,9 @@ private:
     ParameterLookup* settings_ = nullptr;
     Radio* parent_ = nullptr;
     mutable CriticalSection lock_;
-    std::set<Radio*> listeners_;
-    std::set<Radio*> stations_;
-    std::set<std::string> keys_;
+    std::set<Radio*> listeners_ ZEVO_GUARDED_BY(lock_);
+    std::set<Radio*> stations_ ZEVO_GUARDED_BY(lock_);
+    std::set<std::string> keys_; // main thread only
     std::map<std::string, std::unique_ptr<ValueBase>, std::less<>> values_;
 };
 

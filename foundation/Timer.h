@@ -63,8 +63,9 @@ private:
     static thread_local Firing* innermostFiring;
 
     static void onQueue(void* argument, bool timerFired);
-    // False when a listener deleted the timer meanwhile: then nothing of it may be touched.
-    bool deliver(Message& message);
+    // False when a listener deleted the timer meanwhile: then nothing of it may be touched, and the bus
+    // lock stays held, which is why the lock analysis leaves it out.
+    bool deliver(Message& message) ZEVO_NO_THREAD_SAFETY_ANALYSIS;
     void deletePlatformTimer(platform::TimerQueue::Id timer, bool wait);
     uint32_t dueMilliseconds() const;
 
@@ -79,10 +80,10 @@ private:
     std::atomic<platform::TimerQueue::Id> handle_{0};
     // Guards the times and the kept message against a firing; never held while calling out.
     mutable CriticalSection lock_;
-    double startTime_ = 0.0;
-    double lastTime_ = 0.0;
-    double sinceStart_ = 0.0;
-    double sinceLast_ = 0.0;
+    double startTime_ ZEVO_GUARDED_BY(lock_) = 0.0;
+    double lastTime_ ZEVO_GUARDED_BY(lock_) = 0.0;
+    double sinceStart_ ZEVO_GUARDED_BY(lock_) = 0.0;
+    double sinceLast_ ZEVO_GUARDED_BY(lock_) = 0.0;
 };
 
 } // namespace zevo
