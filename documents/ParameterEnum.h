@@ -48,6 +48,14 @@ public:
     bool receive(Message& message) override;
     // Answers the new listener alone with the index (origin 7).
     void listenerAdded(Radio* listener) override;
+    // The description; then the list "values" (which replaces every choice, each entry giving "value"
+    // and "display"), the selected index "value", the default index "defval", "unit", and for a
+    // persistent enumeration the index stored under its name in the user preferences' own key.
+    void read(const Dictionary& description) override;
+    // The index under the parameter's name, with the section index as its clone number.
+    void write(Dictionary& target) const override;
+    // Origin 3.
+    void transmitValue() override;
 
     // index / (count - 1); 0 with fewer than two choices.
     float getNormalized() const override;
@@ -67,14 +75,6 @@ public:
     int32_t getStepCount() const override;
     // typeEnum for texts, typeLong for int32_t, typeFloat for float.
     int32_t getType() const override;
-    // The description; then the list "values" (which replaces every choice, each entry giving "value"
-    // and "display"), the selected index "value", the default index "defval", "unit", and for a
-    // persistent enumeration the index stored under its name in the user preferences' own key.
-    void read(const Dictionary& description) override;
-    // The index under the parameter's name, with the section index as its clone number.
-    void write(Dictionary& target) const override;
-    // Origin 3.
-    void transmitValue() override;
 
     // Appends a choice and transmits the value message (origin 3): the index stays, the normalised
     // value follows the new count.

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <system_error>
@@ -585,39 +586,32 @@ int32_t Q47Core::command(int32_t code)
 
 const char* Q47Core::getStatusText(int32_t code)
 {
-    Q47Text text(statusText_, sizeof statusText_);
-    switch (code)
+    struct Named
     {
-    case Q47Status::success:
-        text.append("SUCCESS");
-        break;
-    case Q47Status::indexOutOfBounds:
-        text.append("INDEX OOB");
-        break;
-    case Q47Status::deadParameter:
-        text.append("DEAD PARAM");
-        break;
-    case Q47Status::favoriteOff:
-        text.append("FAVORITE OFF");
-        break;
-    case Q47Status::suspended:
-        text.append("SUSPENDED");
-        break;
-    case Q47Status::noFile:
-        text.append("NO FILE");
-        break;
-    case Q47Status::textNull:
-        text.append("TEXT NULL");
-        break;
-    case Q47Status::targetOutOfBounds:
-        text.append("TARGET OOB");
-        break;
-    case Q47Status::generalOutOfMemory:
-        text.append("GENERAL OOM");
-        break;
-    default:
+        int32_t code;
+        const char* text;
+    };
+    static constexpr Named names[] = {
+        {Q47Status::success, "SUCCESS"},
+        {Q47Status::indexOutOfBounds, "INDEX OOB"},
+        {Q47Status::deadParameter, "DEAD PARAM"},
+        {Q47Status::favoriteOff, "FAVORITE OFF"},
+        {Q47Status::suspended, "SUSPENDED"},
+        {Q47Status::noFile, "NO FILE"},
+        {Q47Status::textNull, "TEXT NULL"},
+        {Q47Status::targetOutOfBounds, "TARGET OOB"},
+        {Q47Status::generalOutOfMemory, "GENERAL OOM"},
+    };
+    Q47Text text(statusText_, sizeof statusText_);
+    const auto named =
+        std::find_if(std::begin(names), std::end(names), [code](const Named& n) { return n.code == code; });
+    if (named != std::end(names))
+    {
+        text.append(named->text);
+    }
+    else
+    {
         text.append("UNKNOWN ").appendInteger(code);
-        break;
     }
     return statusText_;
 }

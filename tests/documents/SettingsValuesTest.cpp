@@ -219,142 +219,69 @@ TEST(SettingsValues, CopyValuesFromTakesModuleScopeOnly)
 
 TEST(SettingsValues, SettersByAddressReachTheirKindOnly)
 {
+    enum class Set
+    {
+        boolean,
+        whole,
+        real,
+        text,
+    };
     struct Case
     {
         const char* what;
-        void (*set)(Settings&);
-        const char* name;
-        int32_t index;
+        Set set;
+        ParameterAddress at;
+        float number; // as the setter's type
+        const char* text;
+        ParameterAddress read;
         const char* expected;
     };
     const Case cases[] = {
-        {"bool",
-         [](Settings& t) {
-             t.setBool({"Bypass", 0}, true, editor);
-         },
-         "Bypass", 0, "1"},
-        {"long",
-         [](Settings& t) {
-             t.setLong({"Voices", 0}, 9, editor);
-         },
-         "Voices", 0, "9"},
-        {"float in a copy",
-         [](Settings& t) {
-             t.setFloat({"Gain", 2}, 6.0f, editor);
-         },
-         "Gain", 2, "6"},
-        {"float leaves the others",
-         [](Settings& t) {
-             t.setFloat({"Gain", 2}, 6.0f, editor);
-         },
-         "Gain", 1, "0"},
-        {"float on a bool",
-         [](Settings& t) {
-             t.setFloat({"Bypass", 0}, 1.0f, editor);
-         },
-         "Bypass", 0, "0"},
-        {"long on a float",
-         [](Settings& t) {
-             t.setLong({"Drive", 0}, 1, editor);
-         },
-         "Drive", 0, "0.5"},
-        {"bool on a long",
-         [](Settings& t) {
-             t.setBool({"Voices", 0}, true, editor);
-         },
-         "Voices", 0, "4"},
-        {"no such address",
-         [](Settings& t) {
-             t.setFloat({"Gain", 7}, 1.0f, editor);
-         },
-         "Gain", 0, "-6"},
-        {"bool selects a text choice",
-         [](Settings& t) {
-             t.setBool({"Style", 0}, true, editor);
-         },
-         "Style", 0, "#1"},
-        {"no bool enumeration",
-         [](Settings& t) {
-             t.setBool({"Mode", 0}, false, editor);
-         },
-         "Mode", 0, "#1"},
-        {"long selects a position",
-         [](Settings& t) {
-             t.setLong({"Mode", 0}, 2, editor);
-         },
-         "Mode", 0, "#2"},
-        {"long in a copy",
-         [](Settings& t) {
-             t.setLong({"Shape", 1}, 2, editor);
-         },
-         "Shape", 1, "#2"},
-        {"long past the choices",
-         [](Settings& t) {
-             t.setLong({"Mode", 0}, 3, editor);
-         },
-         "Mode", 0, "#1"},
-        {"negative long",
-         [](Settings& t) {
-             t.setLong({"Mode", 0}, -1, editor);
-         },
-         "Mode", 0, "#1"},
-        {"long on texts",
-         [](Settings& t) {
-             t.setLong({"Style", 0}, 1, editor);
-         },
-         "Style", 0, "#1"},
-        {"float to the nearest",
-         [](Settings& t) {
-             t.setFloat({"Curve", 0}, 0.6f, editor);
-         },
-         "Curve", 0, "#1"},
-        {"float cut for texts",
-         [](Settings& t) {
-             t.setFloat({"Style", 0}, 1.9f, editor);
-         },
-         "Style", 0, "#1"},
-        {"float NaN",
-         [](Settings& t) {
-             t.setFloat({"Curve", 0}, std::nanf(""), editor);
-         },
-         "Curve", 0, "#0"},
-        {"float too large",
-         [](Settings& t) {
-             t.setFloat({"Style", 0}, 1e30f, editor);
-         },
-         "Style", 0, "#0"},
-        {"float on an integer list",
-         [](Settings& t) {
-             t.setFloat({"Mode", 0}, 2.0f, editor);
-         },
-         "Mode", 0, "#1"},
-        {"text",
-         [](Settings& t) {
-             t.setText({"Title", 0}, "Live", editor);
-         },
-         "Title", 0, "Live"},
-        {"text in a copy",
-         [](Settings& t) {
-             t.setText({"Label", 2}, "Right", editor);
-         },
-         "Label", 2, "Right"},
-        {"custom",
-         [](Settings& t) {
-             t.setText({"Layout", 0}, "rows", editor);
-         },
-         "Layout", 0, "rows"},
-        {"text on a value",
-         [](Settings& t) {
-             t.setText({"Gain", 0}, "3", editor);
-         },
-         "Gain", 0, "-6"},
+        {"bool", Set::boolean, {"Bypass", 0}, 1, "", {"Bypass", 0}, "1"},
+        {"long", Set::whole, {"Voices", 0}, 9, "", {"Voices", 0}, "9"},
+        {"float in a copy", Set::real, {"Gain", 2}, 6.0f, "", {"Gain", 2}, "6"},
+        {"float leaves the others", Set::real, {"Gain", 2}, 6.0f, "", {"Gain", 1}, "0"},
+        {"float on a bool", Set::real, {"Bypass", 0}, 1.0f, "", {"Bypass", 0}, "0"},
+        {"long on a float", Set::whole, {"Drive", 0}, 1, "", {"Drive", 0}, "0.5"},
+        {"bool on a long", Set::boolean, {"Voices", 0}, 1, "", {"Voices", 0}, "4"},
+        {"no such address", Set::real, {"Gain", 7}, 1.0f, "", {"Gain", 0}, "-6"},
+        {"bool selects a text choice", Set::boolean, {"Style", 0}, 1, "", {"Style", 0}, "#1"},
+        {"no bool enumeration", Set::boolean, {"Mode", 0}, 0, "", {"Mode", 0}, "#1"},
+        {"long selects a position", Set::whole, {"Mode", 0}, 2, "", {"Mode", 0}, "#2"},
+        {"long in a copy", Set::whole, {"Shape", 1}, 2, "", {"Shape", 1}, "#2"},
+        {"long past the choices", Set::whole, {"Mode", 0}, 3, "", {"Mode", 0}, "#1"},
+        {"negative long", Set::whole, {"Mode", 0}, -1, "", {"Mode", 0}, "#1"},
+        {"long on texts", Set::whole, {"Style", 0}, 1, "", {"Style", 0}, "#1"},
+        {"float to the nearest", Set::real, {"Curve", 0}, 0.6f, "", {"Curve", 0}, "#1"},
+        {"float cut for texts", Set::real, {"Style", 0}, 1.9f, "", {"Style", 0}, "#1"},
+        {"float NaN", Set::real, {"Curve", 0}, std::nanf(""), "", {"Curve", 0}, "#0"},
+        {"float too large", Set::real, {"Style", 0}, 1e30f, "", {"Style", 0}, "#0"},
+        {"float on an integer list", Set::real, {"Mode", 0}, 2.0f, "", {"Mode", 0}, "#1"},
+        {"text", Set::text, {"Title", 0}, 0, "Live", {"Title", 0}, "Live"},
+        {"text in a copy", Set::text, {"Label", 2}, 0, "Right", {"Label", 2}, "Right"},
+        {"custom", Set::text, {"Layout", 0}, 0, "rows", {"Layout", 0}, "rows"},
+        {"text on a value", Set::text, {"Gain", 0}, 0, "3", {"Gain", 0}, "-6"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const auto tree = loadTestSettings(nullptr, 2);
-        c.set(*tree);
-        EXPECT_EQ(stateOf(tree->findParameter(c.name, c.index)), c.expected);
+        switch (c.set)
+        {
+        case Set::boolean:
+            tree->setBool(c.at, c.number != 0.0f, editor);
+            break;
+        case Set::whole:
+            tree->setLong(c.at, static_cast<int32_t>(c.number), editor);
+            break;
+        case Set::real:
+            tree->setFloat(c.at, c.number, editor);
+            break;
+        case Set::text:
+            tree->setText(c.at, c.text, editor);
+            break;
+        }
+        EXPECT_EQ(stateOf(tree->findParameter(c.read.name, c.read.index)), c.expected);
     }
 }
 
