@@ -69,8 +69,8 @@ public:
     // The key's state; keyUp for a number outside the keys.
     int32_t getKeyState(int32_t key) const;
 
-    void lock() { lock_.enter(); }
-    void unlock() { lock_.leave(); }
+    void lock() ZEVO_ACQUIRE(lock_) { lock_.enter(); }
+    void unlock() ZEVO_RELEASE(lock_) { lock_.leave(); }
 
 protected:
     static bool isKey(int32_t key) { return key >= 0 && key < keyCount; }
