@@ -57,7 +57,7 @@ function(zevo_add_library target)
     endif()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
-    set_property(GLOBAL APPEND PROPERTY ZEVO_LIBRARIES ${target})
+    set_property(GLOBAL APPEND PROPERTY ZEVO_LIBRARIES ${alias})
   else()
     # Headers only.
     add_library(${target} INTERFACE ${ARG_SOURCES})
