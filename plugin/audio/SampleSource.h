@@ -1,23 +1,11 @@
 #pragma once
 
+#include "plugin/audio/SampleRegion.h"
+
 #include <cstdint>
-#include <string>
 
 namespace zevo
 {
-
-// The part of a sample that an engine plays: a name and a frame range.
-struct SampleRegion
-{
-    SampleRegion() = default;
-    SampleRegion(int32_t from, int32_t to) : start(from), end(to) {}
-
-    bool isEmpty() const { return start == end; }
-
-    std::string name;
-    int32_t start = 0;
-    int32_t end = 0;
-};
 
 // What an engine needs of a sample to play it: a share count, the float data read as one channel, and
 // the frame range it plays by default. The sampler's sample implements it.
