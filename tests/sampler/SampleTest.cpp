@@ -3,7 +3,7 @@
 #include "foundation/File.h"
 #include "plugin/audio/FrequencySource.h"
 #include "plugin/audio/Tuning.h"
-#include "tests/foundation/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
