@@ -29,15 +29,23 @@ std::string printable(const std::string& name)
 
 std::vector<SamplePackEntry> readSamplePack(const File& file, Radio* owner)
 {
-    std::vector<SamplePackEntry> entries;
     std::error_code error;
     std::ifstream in;
     if (std::filesystem::is_regular_file(file.path(), error))
         in.open(file.path(), std::ios::binary);
     if (!in.is_open())
-        return entries;
-    const uint64_t fileSize = std::filesystem::file_size(file.path(), error);
-    if (error)
+        return {};
+    return readSamplePack(in, owner, file.path());
+}
+
+std::vector<SamplePackEntry> readSamplePack(std::istream& in, Radio* owner, const std::string& source)
+{
+    std::vector<SamplePackEntry> entries;
+    const std::streamoff begin = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    in.seekg(begin);
+    if (begin < 0 || end < begin || !in.good())
         return entries;
 
     char magic[sizeof packMagic - 1];
@@ -54,12 +62,12 @@ std::vector<SamplePackEntry> readSamplePack(const File& file, Radio* owner)
         const uint32_t size = uint32_t{sizeBytes[0]} | uint32_t{sizeBytes[1]} << 8 | uint32_t{sizeBytes[2]} << 16 |
                               uint32_t{sizeBytes[3]} << 24;
         const std::streamoff at = in.tellg();
-        if (at < 0 || size > fileSize - static_cast<uint64_t>(at))
+        if (at < 0 || size > static_cast<uint64_t>(end - at))
         {
             if (logger)
                 logger->log(3, "sample pack %s: entry %s claims %u bytes, the file has %llu left",
-                            printable(file.path()).c_str(), printable(name).c_str(), size,
-                            static_cast<unsigned long long>(at < 0 ? 0 : fileSize - static_cast<uint64_t>(at)));
+                            printable(source).c_str(), printable(name).c_str(), size,
+                            static_cast<unsigned long long>(at < 0 ? 0 : end - at));
             break;
         }
         if (logger)

@@ -3,6 +3,7 @@
 #include "foundation/SharedObject.h"
 #include "sampler/SampleWav.h"
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct SamplePackEntry
 // file holds, or a file that ends inside an entry, ends the list there. No pack (no file, no magic)
 // gives an empty list, without a message. The file is closed before this returns.
 std::vector<SamplePackEntry> readSamplePack(const File& file, Radio* owner);
+// The same from a seekable stream's position on; source names the pack in the log.
+std::vector<SamplePackEntry> readSamplePack(std::istream& in, Radio* owner, const std::string& source);
 
 // The file's extension is one of a sample's (Sample::fileFilter, SampleWav::wavFileFilter).
 bool isSampleFile(const File& file);
