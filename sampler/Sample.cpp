@@ -510,7 +510,10 @@ float Sample::getRootFrequency(Radio* module)
 
 bool Sample::filterAccepts(const std::string& filter, const File& file)
 {
-    return filter.find(toLower("." + file.extension() + ";")) != std::string::npos;
+    std::string pattern = ".";
+    pattern += toLower(file.extension());
+    pattern += ';';
+    return filter.find(pattern) != std::string::npos;
 }
 
 bool Sample::isSupportedFile(const File& file) const

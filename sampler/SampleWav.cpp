@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <new>
 
 namespace zevo
 {
@@ -70,14 +72,21 @@ void decodeToMono(const uint8_t* raw, int32_t frames, int32_t channels, float* o
             out[k] = decode<E>(raw + width * static_cast<size_t>(k));
         return;
     }
+    // Dividing by a power of two is multiplying by its inverse, to the bit, and much faster.
     const float divisor = static_cast<float>(channels);
+    const bool powerOfTwo = (channels & (channels - 1)) == 0;
+    const float inverse = 1.0f / divisor;
     const size_t frameBytes = width * static_cast<size_t>(channels);
     for (int32_t k = 0; k < frames; ++k)
     {
         const uint8_t* frame = raw + frameBytes * static_cast<size_t>(k);
         float sum = 0.0f;
-        for (int32_t c = 0; c < channels; ++c)
-            sum += decode<E>(frame + width * static_cast<size_t>(c)) / divisor;
+        if (powerOfTwo)
+            for (int32_t c = 0; c < channels; ++c)
+                sum += decode<E>(frame + width * static_cast<size_t>(c)) * inverse;
+        else
+            for (int32_t c = 0; c < channels; ++c)
+                sum += decode<E>(frame + width * static_cast<size_t>(c)) / divisor;
         out[k] = sum;
     }
 }
@@ -153,7 +162,9 @@ struct SampleWav::Reading
     bool haveFormat = false;
     bool haveData = false;
     uint64_t declaredDataSize = 0;
-    std::vector<uint8_t> data;
+    // Not cleared first: every byte used is read from the stream.
+    std::unique_ptr<uint8_t[]> data;
+    size_t dataSize = 0;
     Encoding encoding = Encoding::Signed16;
     int32_t frames = 0;
     float* values = nullptr;
@@ -271,8 +282,10 @@ bool SampleWav::readChunks(std::istream& in, bool withData, Reading& reading)
                 // No file format stores a value in less than a byte that becomes four.
                 if (body / 2 > maxDataBytes)
                     return refuse("a \"data\" chunk of " + std::to_string(body) + " bytes");
-                reading.data.resize(body);
-                reading.data.resize(readBytes(in, reading.data.data(), static_cast<uint32_t>(body)));
+                reading.data.reset(new (std::nothrow) uint8_t[body + 1]);
+                if (!reading.data)
+                    return refuse("no memory for a \"data\" chunk of " + std::to_string(body) + " bytes");
+                reading.dataSize = readBytes(in, reading.data.get(), static_cast<uint32_t>(body));
                 reading.haveData = true;
                 reading.declaredDataSize = size;
             }
@@ -329,7 +342,7 @@ bool SampleWav::readChunks(std::istream& in, bool withData, Reading& reading)
 
     if (!reading.haveData)
         return refuse("no \"data\" chunk");
-    const uint64_t frames = reading.data.size() / format.blockAlign;
+    const uint64_t frames = reading.dataSize / format.blockAlign;
     if (frames == 0)
         return refuse("no frame in the \"data\" chunk");
     if ((frames + 1) * format.channels * sizeof(float) > maxDataBytes)
@@ -340,10 +353,11 @@ bool SampleWav::readChunks(std::istream& in, bool withData, Reading& reading)
                         static_cast<unsigned long long>(reading.declaredDataSize),
                         static_cast<unsigned long long>(frames), static_cast<unsigned>(format.blockAlign));
     reading.frames = static_cast<int32_t>(frames);
-    reading.values = allocateValues(1, reading.frames);
+    // Every value is written below, and the guard when the sample takes the buffer.
+    reading.values = new (std::nothrow) float[frames + 1];
     if (reading.values == nullptr)
         return refuse("no memory for " + std::to_string(frames) + " frames");
-    decodeToMono(reading.encoding, reading.data.data(), reading.frames, format.channels, reading.values);
+    decodeToMono(reading.encoding, reading.data.get(), reading.frames, format.channels, reading.values);
     return true;
 }
 
