@@ -1,9 +1,14 @@
 #include "plugin/audio/Note.h"
 
+#include "foundation/Radio.h"
+#include "plugin/audio/FrequencySource.h"
+
 namespace zevo
 {
 
 Note::Note(Radio* owner) : owner_(owner) {}
+
+Note::Note(Radio* owner, int32_t key) : owner_(owner), state_(stateOn), key_(static_cast<uint16_t>(key)) {}
 
 Note::Note(Radio* owner, const Note& other) : Note(other)
 {
@@ -35,6 +40,40 @@ void Note::setKey(int32_t newKey)
         return;
     key_ = static_cast<uint16_t>(newKey);
     changed_ = true;
+}
+
+void Note::transpose(int32_t steps)
+{
+    if (steps == 0)
+        return;
+    key_ = static_cast<uint16_t>(key_ + steps);
+    changed_ = true;
+}
+
+void Note::setDetune(int32_t cents)
+{
+    if (static_cast<int16_t>(cents) == detune_)
+        return;
+    detune_ = static_cast<int16_t>(cents);
+    changed_ = true;
+}
+
+void Note::addDetune(int32_t cents)
+{
+    if (cents == 0)
+        return;
+    detune_ = static_cast<int16_t>(detune_ + cents);
+    changed_ = true;
+}
+
+float Note::getFrequency()
+{
+    const auto* source = dynamic_cast<const FrequencySource*>(owner_);
+    if (source == nullptr)
+        return 0.0f;
+    frequency_ = static_cast<float>(source->getFrequency(getKey(), detune_));
+    changed_ = false;
+    return frequency_;
 }
 
 } // namespace zevo
