@@ -58,6 +58,9 @@ public:
         c.writePosition = (c.writePosition + static_cast<uint32_t>(count)) & c.mask;
     }
     Cursor& cursor() { return cursor_; }
+    // Audio thread (or while no block runs): the sample stored age samples before the latest one
+    // (age 0), for ages below the length.
+    float& stored(uint32_t age) { return cursor_.buffer[(cursor_.writePosition - 1 - age) & cursor_.mask]; }
 
 private:
     float sampleRate_ = 0.0f;

@@ -31,6 +31,8 @@ int32_t Q47Kernel::init(float sampleRate)
         low_[c] = 0.0f;
         windows_[c].init(sampleRate);
     }
+    lastMode_ = Mode::unlinked;
+    written_ = 0;
     for (Q47DelayLine& delay : delays_)
     {
         if (!delay.init(sampleRate))
@@ -38,7 +40,7 @@ int32_t Q47Kernel::init(float sampleRate)
             return -1;
         }
     }
-    return 0;
+    return gains_.init(delays_[left].getLength()) ? 0 : -1;
 }
 
 void Q47Kernel::releaseDelayLines()
@@ -47,6 +49,7 @@ void Q47Kernel::releaseDelayLines()
     {
         delay.release();
     }
+    gains_.release();
 }
 
 void Q47Kernel::setLookAhead(float seconds)
@@ -282,11 +285,22 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
     const int32_t delayR = delays_[right].getDelay();
     const Q47Lanes zero = q47Lanes(0.0f);
 
+    // New lengths and a change of mode act before the block takes its copies.
+    const bool newL = windows_[left].prepare(windows_[left].cursor());
+    const bool newR = windows_[right].prepare(windows_[right].cursor());
+    if (mode != lastMode_ || newL || newR) [[unlikely]]
+    {
+        switchOver(mode, inputGain[0], newL, newR);
+    }
+    lastMode_ = mode;
+    if constexpr (mode != Mode::bypassed)
+    {
+        gains_.record(written_, inputGain[0]);
+    }
+
     // The running values live in registers for the block.
     Q47PeakWindow::Cursor windowL = windows_[left].cursor();
     Q47PeakWindow::Cursor windowR = windows_[right].cursor();
-    windows_[left].prepare(windowL);
-    windows_[right].prepare(windowR);
     Q47DelayLine::Cursor lineL = delays_[left].cursor();
     Q47DelayLine::Cursor lineR = delays_[right].cursor();
     Q47Lanes envelope = q47Lanes(envelope_[left], envelope_[right]);
@@ -329,13 +343,6 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
 
     if constexpr (mode == Mode::bypassed)
     {
-        // Bypassing sets the reduction values to 1.0; done here too, so that a limiting block
-        // running while the switch was made cannot leave its own behind.
-        if (lastMode_ != Mode::bypassed)
-        {
-            reduction_.store(Q47Pair{1.0f, 1.0f});
-        }
-        lastMode_ = mode;
         for (int32_t first = 0; first < frames; first += runs[0].count)
         {
             Run& r = runs[0];
@@ -361,6 +368,7 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
         }
         delays_[left].cursor() = lineL;
         delays_[right].cursor() = lineR;
+        written_ += static_cast<uint64_t>(std::max(frames, 0));
         return peaks;
     }
 
@@ -422,7 +430,6 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
         return smoothed;
     };
 
-    lastMode_ = mode;
     if (frames <= 0)
     {
         return peaks;
@@ -539,7 +546,131 @@ Q47Kernel::Peaks Q47Kernel::run(const float* inL, const float* inR, float* outL,
         band_[c] = band[c];
         low_[c] = low[c];
     }
+    written_ += static_cast<uint64_t>(frames);
     return peaks;
+}
+
+void Q47Kernel::switchOver(Mode mode, float inputGain, bool newL, bool newR)
+{
+    const bool wasBypassed = lastMode_ == Mode::bypassed;
+    if (mode == Mode::bypassed)
+    {
+        if (!wasBypassed)
+        {
+            // Bypassing sets the reduction values to 1.0; done here too, so that a limiting block
+            // running while the switch was made cannot leave its own behind.
+            reduction_.store(Q47Pair{1.0f, 1.0f});
+            storedToInput();
+        }
+        return;
+    }
+    if (wasBypassed)
+    {
+        inputToStored(inputGain);
+    }
+    // Nothing stored yet, nothing to find: the look-ahead set while building changes nothing.
+    if (written_ > 0 && (wasBypassed || newL || newR))
+    {
+        redetect(mode, wasBypassed || newL, wasBypassed || newR);
+    }
+}
+
+namespace
+{
+
+// The frames a delay within the lines' length can still read, up to the frames stored.
+struct Readable
+{
+    uint64_t from;
+    uint64_t to;
+};
+
+Readable readable(uint64_t written, int32_t lineLength)
+{
+    const auto span = static_cast<uint64_t>(std::max(lineLength - 1, 0));
+    return Readable{written > span ? written - span : 0, written};
+}
+
+} // namespace
+
+void Q47Kernel::storedToInput()
+{
+    const Readable r = readable(written_, delays_[left].getLength());
+    gains_.visit(r.from, r.to,
+                 [&](uint64_t begin, uint64_t end, float gain)
+                 {
+                     for (uint64_t n = begin; n < end; ++n)
+                     {
+                         const auto age = static_cast<uint32_t>(written_ - 1 - n);
+                         for (Q47DelayLine& line : delays_)
+                         {
+                             float& sample = line.stored(age);
+                             sample = Q47GainHistory::toInput(sample, gain);
+                         }
+                     }
+                 });
+}
+
+void Q47Kernel::inputToStored(float inputGain)
+{
+    const Readable r = readable(written_, delays_[left].getLength());
+    for (uint64_t n = r.from; n < r.to; ++n)
+    {
+        const auto age = static_cast<uint32_t>(written_ - 1 - n);
+        for (Q47DelayLine& line : delays_)
+        {
+            float& sample = line.stored(age);
+            sample = Q47GainHistory::toStored(sample, inputGain);
+        }
+    }
+    gains_.restart(0, inputGain);
+}
+
+void Q47Kernel::redetect(Mode mode, bool leftToo, bool rightToo)
+{
+    const Q47Pair k = knee_.load();
+    const Q47Pair inverseK = inverseKnee_.load();
+    auto magnitude = [&](int32_t channel, int32_t age)
+    { return std::fabs(delays_[channel].stored(static_cast<uint32_t>(age))); };
+    if (mode == Mode::linked)
+    {
+        if (leftToo)
+        {
+            windows_[left].refill(windows_[left].cursor(),
+                                  [&](int32_t age)
+                                  {
+                                      const float l = magnitude(left, age);
+                                      const float r = magnitude(right, age);
+                                      return r > l ? r : l;
+                                  });
+            settle(left, windows_[left].getMaximum(), k.left, inverseK.left);
+        }
+        return;
+    }
+    if (leftToo)
+    {
+        windows_[left].refill(windows_[left].cursor(), [&](int32_t age) { return magnitude(left, age); });
+        settle(left, windows_[left].getMaximum(), k.left, inverseK.left);
+    }
+    if (rightToo)
+    {
+        windows_[right].refill(windows_[right].cursor(), [&](int32_t age) { return magnitude(right, age); });
+        settle(right, windows_[right].getMaximum(), k.right, inverseK.right);
+    }
+}
+
+void Q47Kernel::settle(int32_t channel, float maximum, float k, float inverseK)
+{
+    const float g = q47GainComputer(q47Lanes(maximum), q47Lanes(k), q47Lanes(inverseK))[0];
+    if (g > envelope_[channel])
+    {
+        envelope_[channel] = g;
+    }
+    if (low_[channel] < g)
+    {
+        low_[channel] = g;
+        band_[channel] = 0.0f;
+    }
 }
 
 Q47Kernel::Peaks Q47Kernel::processBlock(Mode mode, const float* inL, const float* inR, float* outL,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "limiter/core/Q47DelayLine.h"
+#include "limiter/core/Q47GainHistory.h"
 #include "limiter/core/Q47GainStages.h"
 #include "limiter/core/Q47Lanes.h"
 #include "limiter/core/Q47PeakWindow.h"
@@ -17,6 +18,14 @@ namespace zevo
 // The setters may run on another thread while a block runs. A block reads the parameters once at
 // its start, so a change made during a block takes effect with the next one; frame operations and
 // blocks belong to the audio thread.
+//
+// Switching bypass and changing the look-ahead never let a stored sample out louder than it should
+// be. A block that starts bypassing brings every sample that the delay lines can still read back to
+// the level of its input, so the bypassed output never exceeds the input; a block that stops
+// bypassing scales them by the input gain again. Such a block, and a limiting one that takes a new
+// look-ahead over, fills the peak windows anew from the delay lines and lets release and smoothing
+// start from at least the attenuation that the new maximum asks for, so the output keeps to the
+// ceiling as it does while the look-ahead stays put.
 class Q47Kernel
 {
 public:
@@ -88,6 +97,16 @@ private:
     template <Mode mode, bool replace>
     Peaks run(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
 
+    // What a block's start does when the mode changed or a window took a new length over.
+    void switchOver(Mode mode, float inputGain, bool newL, bool newR);
+    // Every sample a delay can still read: to the input's level, and back to the input gain's.
+    void storedToInput();
+    void inputToStored(float inputGain);
+    // The windows (the left one only when linked) filled from the delay lines, and the release and
+    // smoothing of each brought up to the attenuation its maximum asks for.
+    void redetect(Mode mode, bool leftToo, bool rightToo);
+    void settle(int32_t channel, float maximum, float k, float inverseK);
+
     static float lane(Q47Pair pair, int32_t channel) { return channel == left ? pair.left : pair.right; }
 
     float sampleRate_ = 0.0f;
@@ -105,6 +124,8 @@ private:
 
     // Running values.
     Mode lastMode_ = Mode::unlinked;
+    uint64_t written_ = 0; // frames stored in the delay lines since init
+    Q47GainHistory gains_;
     float totalGain_[2] = {};
     float envelope_[2] = {};
     float band_[2] = {};

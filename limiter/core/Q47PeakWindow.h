@@ -40,14 +40,18 @@ public:
 
     // Any thread. The length is kept within [1, capacity − 1]. A shorter window brings its
     // position and maximum back inside the new length before the next push uses them; a longer one
-    // changes nothing else. The contents are never cleared.
+    // changes nothing else. The contents are never cleared (an owner may refill them).
     void setLength(int32_t length);
     int32_t getLength() const;
 
-    // Audio thread: takes over a length set since the last call; then any number of pushes
-    // (magnitude ≥ 0, giving the new maximum).
-    void prepare(Cursor& cursor);
+    // Audio thread: takes over a length set since the last call, answering whether there was one;
+    // then any number of pushes (magnitude ≥ 0, giving the new maximum).
+    bool prepare(Cursor& cursor);
     float push(Cursor& cursor, float magnitude);
+    // Audio thread: every slot gets magnitudeAt(age) for the age the walk gives it (age 0 the
+    // latest push, length − 1 the next to leave), and the maximum is found again.
+    template <class Magnitude>
+    void refill(Cursor& cursor, Magnitude magnitudeAt);
     // Both in one.
     float push(float magnitude);
     Cursor& cursor() { return cursor_; }
@@ -58,7 +62,7 @@ public:
     float getMaximum() const { return cursor_.maximum; }
 
 private:
-    // The requested length and the shrinks not yet taken over by the audio thread, in one word.
+    // The requested length and the changes not yet taken over by the audio thread, in one word.
     static constexpr uint64_t lengthMask = 0xFFFFu;
     static uint64_t packShape(int32_t length, int32_t lastShrink, int32_t minShrink);
 
@@ -77,7 +81,7 @@ private:
     float leavingMaximum_[maxCapacity] = {};
 };
 
-inline void Q47PeakWindow::prepare(Cursor& c)
+inline bool Q47PeakWindow::prepare(Cursor& c)
 {
     const uint64_t shape = shape_.load();
     if (shape != c.takenShape) [[unlikely]]
@@ -85,7 +89,9 @@ inline void Q47PeakWindow::prepare(Cursor& c)
         cursor_ = c;
         takeShape(shape);
         c = cursor_;
+        return true;
     }
+    return false;
 }
 
 inline float Q47PeakWindow::push(Cursor& c, float magnitude)
@@ -119,6 +125,19 @@ inline float Q47PeakWindow::push(Cursor& c, float magnitude)
         }
     }
     return c.maximum;
+}
+
+template <class Magnitude>
+void Q47PeakWindow::refill(Cursor& c, Magnitude magnitudeAt)
+{
+    // The walk goes backwards: the latest push sits just above the position, the next to leave at it.
+    for (int64_t age = 0; age < c.length; ++age)
+    {
+        const int64_t slot = c.position + 1 + age;
+        buffer_[slot < c.length ? slot : slot - c.length] = magnitudeAt(static_cast<int32_t>(age));
+    }
+    c.maximum = scan(static_cast<int32_t>(c.length));
+    c.summaryPushes = c.pushes - static_cast<uint64_t>(c.length); // no summary yet
 }
 
 inline float Q47PeakWindow::push(float magnitude)

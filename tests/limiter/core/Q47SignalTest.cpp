@@ -554,5 +554,159 @@ TEST(Q47Signal, ShorteningTheLookAheadReleasesAPastPeak)
     EXPECT_NEAR(out.right.back(), settled, 1e-5f);
 }
 
+
+// How far above the ceiling the output may go while limiting: the smoothing cannot settle within
+// look-aheads of 0.2 ms and below, the design's overshoot of up to +0.3 dB; else rounding only.
+float allowance(float shortestLookAheadMs)
+{
+    return shortestLookAheadMs <= 0.2f ? static_cast<float>(std::pow(10.0, 0.3 / 20.0)) : 1.0005f;
+}
+
+// A 0 dBFS sine with noise on top and, now and then, a burst four times as loud.
+Stereo hotSignal(size_t frames, float rate)
+{
+    Stereo s = noise(frames, 0.3f, 17);
+    for (size_t i = 0; i < frames; ++i)
+    {
+        const float sine = std::sin(6.2831853f * 997.0f * static_cast<float>(i) / rate);
+        const float burst = i % 4801 < static_cast<size_t>(rate / 1000.0f) ? 4.0f : 1.0f;
+        s.left[i] = burst * (sine + s.left[i]);
+        s.right[i] = burst * (0.8f * sine + s.right[i]);
+    }
+    return s;
+}
+
+TEST(Q47Signal, SwitchingBypassNeverLetsOutMoreThanTheSignalItCarries)
+{
+    // Bypass goes on and off every period frames, between blocks. While limiting the output keeps to
+    // the ceiling; while bypassed it never exceeds the input it delays, and once the latency has
+    // passed since the switch it is that input, bit for bit.
+    struct Row
+    {
+        float rate;
+        float threshold; // dB
+        float lookAhead; // ms
+        bool linked;
+        size_t block;
+        size_t period;
+        bool startBypassed;
+    };
+    const Row rows[] = {
+        {48000.0f, -20.0f, 1.0f, false, 256, 256 * 20, false}, // +20 dB as it engaged
+        {48000.0f, -60.0f, 1.0f, false, 64, 64 * 30, false},   // +60 dB
+        {48000.0f, 0.0f, 1.0f, false, 256, 256 * 25, true},    // switched on after starting bypassed
+        {48000.0f, -20.0f, 1.0f, true, 256, 256 * 25, true},
+        {44100.0f, -10.0f, 5.0f, true, 100, 700, false},
+        {192000.0f, -30.0f, 2.5f, false, 512, 512 * 3, true},
+        {96000.0f, -20.0f, 0.01f, false, 32, 96, false}, // the shortest look-ahead
+        {48000.0f, -20.0f, 0.98f, false, 1, 1, false},   // every frame (an odd latency, 47)
+        {48000.0f, -40.0f, 0.3f, true, 7, 21, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.rate << " Hz, threshold " << row.threshold << ", block "
+                                        << row.block << ", period " << row.period);
+        Q47Core core(row.rate);
+        core.setParameterPlain(P::threshold, row.threshold);
+        core.setParameterPlain(P::peak, 0.0f);
+        core.setParameterPlain(P::lookAhead, row.lookAhead);
+        core.setParameter(P::link, row.linked ? 1.0f : 0.0f);
+        const size_t latency = static_cast<size_t>(core.getLatency());
+        const Stereo in = hotSignal(row.block == 1 ? 6000 : 24000, row.rate);
+        Stereo out(in.frames());
+        const float ceiling = peakGain * allowance(row.lookAhead);
+        bool bypassed = row.startBypassed;
+        size_t engaged = 0;
+        for (size_t first = 0; first < in.frames(); first += row.block)
+        {
+            if (first > 0 && first % row.period == 0)
+            {
+                bypassed = !bypassed;
+                engaged = first;
+            }
+            core.setParameter(P::bypass, bypassed ? 1.0f : 0.0f);
+            const size_t n = std::min(row.block, in.frames() - first);
+            ASSERT_EQ(limitertest::render(core, in, out, first, n, n), Q47Status::success);
+            for (size_t i = first; i < first + n; ++i)
+            {
+                for (const auto& [x, y] : {std::make_pair(&in.left, &out.left), std::make_pair(&in.right, &out.right)})
+                {
+                    const float delayed = i < latency ? 0.0f : (*x)[i - latency];
+                    const float got = (*y)[i];
+                    if (!bypassed)
+                    {
+                        ASSERT_LE(std::fabs(got), ceiling) << "frame " << i;
+                    }
+                    else if (i >= engaged + latency)
+                    {
+                        ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(delayed)) << "frame " << i;
+                    }
+                    else
+                    {
+                        ASSERT_LE(std::fabs(got), std::fabs(delayed)) << "frame " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Q47Signal, ChangingTheLookAheadKeepsToTheCeiling)
+{
+    // The look-ahead goes back and forth between two lengths every 1237 frames (the bursts come
+    // every 4801), or takes random lengths and releases block by block.
+    struct Row
+    {
+        float rate;
+        float shorter; // ms
+        float longer;
+        float release; // ms; 0 for random ones
+        bool linked;
+    };
+    const Row rows[] = {
+        {48000.0f, 0.1f, 5.0f, 1.0f, false}, // +0.95 dB as it grew
+        {192000.0f, 0.5f, 5.0f, 1.0f, false},
+        {44100.0f, 0.5f, 2.0f, 20.0f, true},
+        {96000.0f, 0.3f, 3.0f, 5.0f, false},
+        {48000.0f, 0.25f, 5.0f, 0.0f, false}, // +5.2 dBFS
+        {192000.0f, 0.25f, 5.0f, 0.0f, true},
+        {44100.0f, 0.01f, 5.0f, 0.0f, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.rate << " Hz, " << row.shorter << " to " << row.longer << " ms");
+        Q47Core core(row.rate);
+        core.setParameterPlain(P::threshold, 0.0f);
+        core.setParameterPlain(P::peak, 0.0f);
+        core.setParameter(P::link, row.linked ? 1.0f : 0.0f);
+        core.setParameterPlain(P::release, row.release > 0.0f ? row.release : 1.0f);
+        const Stereo in = hotSignal(60000, row.rate);
+        Stereo out(in.frames());
+        std::mt19937 random(9);
+        std::uniform_real_distribution<float> lookAhead(row.shorter, row.longer);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        constexpr size_t block = 64;
+        for (size_t first = 0; first < in.frames(); first += block)
+        {
+            if (row.release == 0.0f)
+            {
+                core.setParameterPlain(P::lookAhead, lookAhead(random));
+                core.setParameter(P::release, unit(random));
+            }
+            else
+            {
+                core.setParameterPlain(P::lookAhead, first / 1237 % 2 == 0 ? row.shorter : row.longer);
+            }
+            limitertest::render(core, in, out, first, std::min(block, in.frames() - first), block);
+        }
+        const float ceiling = peakGain * allowance(row.shorter);
+        for (size_t i = 0; i < in.frames(); ++i)
+        {
+            ASSERT_LE(std::fabs(out.left[i]), ceiling) << "frame " << i;
+            ASSERT_LE(std::fabs(out.right[i]), ceiling) << "frame " << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace zevo

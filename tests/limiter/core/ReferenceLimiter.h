@@ -3,8 +3,10 @@
 #include "limiter/core/Q47Kernel.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zevo::limitertest
@@ -30,6 +32,27 @@ inline float referenceGain(float m, float k, float inverseK)
     return 1.0f + k * (d - 4.0f * (q - q * q));
 }
 
+// Of the inputs that the gain multiplies into the stored sample, the one nearest to 0, found by
+// trying the floats around the quotient one by one; 0 for inputs below the normal range.
+inline float referenceInput(float stored, float gain)
+{
+    if (gain == 1.0f || stored == 0.0f)
+    {
+        return stored;
+    }
+    const float a = std::fabs(stored);
+    float x = static_cast<float>(static_cast<double>(a) / static_cast<double>(gain));
+    for (int i = 0; i < 8; ++i)
+    {
+        x = std::nextafter(x, 0.0f);
+    }
+    for (int i = 0; i < 16 && gain * x != a; ++i)
+    {
+        x = std::nextafter(x, FLT_MAX);
+    }
+    return std::copysign(x < FLT_MIN ? 0.0f : x, stored);
+}
+
 // The plain window: rescan the whole buffer whenever the maximum leaves it, and bring position and
 // maximum inside a shorter length at the moment it is set.
 class RescanningWindow
@@ -37,15 +60,30 @@ class RescanningWindow
 public:
     explicit RescanningWindow(int32_t capacity) : buffer_(static_cast<size_t>(capacity), 0.0f) {}
 
-    void setLength(int32_t length)
+    // True for a new length.
+    bool setLength(int32_t length)
     {
         if (length < length_)
         {
             position_ = std::min(position_, length - 1);
             maximum_ = scan(length);
         }
+        const bool changed = length != length_;
         length_ = length;
+        return changed;
     }
+
+    // Every slot from what arrived that many pushes ago: the latest just above the position.
+    void refill(const std::function<float(int32_t)>& magnitudeAt)
+    {
+        for (int32_t age = 0; age < length_; ++age)
+        {
+            buffer_[static_cast<size_t>((position_ + 1 + age) % length_)] = magnitudeAt(age);
+        }
+        maximum_ = scan(length_);
+    }
+
+    float maximum() const { return maximum_; }
 
     float push(float v)
     {
@@ -91,26 +129,76 @@ public:
     ReferenceLimiter(int32_t capacity, int32_t lineLength)
         : windows_{RescanningWindow(capacity), RescanningWindow(capacity)},
           lines_{std::vector<float>(static_cast<size_t>(lineLength)),
-                 std::vector<float>(static_cast<size_t>(lineLength))}
+                 std::vector<float>(static_cast<size_t>(lineLength))},
+          gains_(static_cast<size_t>(lineLength), 1.0f)
     {
     }
 
+    // The parameters of the next block. A switch into bypass brings the samples that a delay can
+    // still read to their input's level; a switch out of it scales them again, and then, as a new
+    // window length does, every window in use is filled from the delay lines and its release and
+    // smoothing start from at least the attenuation that its maximum asks for.
     void take(const Q47Kernel& kernel, bool limiting, bool linked)
     {
+        const bool switched = limiting != limiting_;
         limiting_ = limiting;
         linked_ = linked;
         inputGain_ = kernel.getInputGain();
         outputGain_ = kernel.getOutputGain();
+        bool changed[2];
         for (int c = 0; c < 2; ++c)
         {
             k_[c] = kernel.getKnee(c);
             inverseK_[c] = kernel.getInverseKnee(c);
             release_[c] = kernel.getReleaseCoefficient(c);
             f_[c] = kernel.getFilterCoefficient(c);
-            windows_[c].setLength(kernel.getWindow(c).getLength());
+            changed[c] = windows_[c].setLength(kernel.getWindow(c).getLength());
             delay_[c] = kernel.getDelayLine(c).getDelay();
             // Bypassing sets the reduction values; only the meters show them.
             reduction_[c] = kernel.getReduction(c);
+        }
+        const auto readable = std::min(written_, static_cast<int64_t>(lines_[0].size()) - 1);
+        for (int64_t age = 0; age < readable; ++age)
+        {
+            const size_t at = index(age);
+            for (std::vector<float>& line : lines_)
+            {
+                if (switched && !limiting)
+                {
+                    line[at] = referenceInput(line[at], gains_[at]);
+                }
+                else if (switched)
+                {
+                    const float a = inputGain_ * line[at];
+                    line[at] = std::isfinite(a) ? a : 0.0f;
+                }
+            }
+            gains_[at] = switched && !limiting ? 1.0f : switched ? inputGain_ : gains_[at];
+        }
+        if (!limiting || written_ == 0)
+        {
+            return;
+        }
+        for (int c = 0; c < (linked ? 1 : 2); ++c)
+        {
+            if (switched || changed[c])
+            {
+                windows_[c].refill(
+                    [&](int32_t age)
+                    {
+                        const size_t at = index(age);
+                        const float l = std::fabs(lines_[0][at]);
+                        const float r = std::fabs(lines_[1][at]);
+                        return linked ? std::max(l, r) : c == 0 ? l : r;
+                    });
+                const float g = referenceGain(windows_[c].maximum(), k_[c], inverseK_[c]);
+                envelope_[c] = std::max(envelope_[c], g);
+                if (low_[c] < g)
+                {
+                    low_[c] = g;
+                    band_[c] = 0.0f;
+                }
+            }
         }
     }
 
@@ -121,6 +209,7 @@ public:
         float y[2];
         if (!limiting_)
         {
+            gains_[static_cast<size_t>(write_[0])] = 1.0f;
             for (int c = 0; c < 2; ++c)
             {
                 x[c] = std::isfinite(x[c]) ? x[c] : 0.0f;
@@ -139,6 +228,7 @@ public:
                     x[c] = 0.0f;
                 }
             }
+            gains_[static_cast<size_t>(write_[0])] = inputGain_;
             float d[2] = {delay(0, a[0]), delay(1, a[1])};
             if (linked_)
             {
@@ -162,6 +252,7 @@ public:
         }
         yL = y[0];
         yR = y[1];
+        ++written_;
     }
 
     float reduction(int c) const { return reduction_[c]; }
@@ -170,6 +261,13 @@ public:
     float outputPeak[2] = {};
 
 private:
+    // Where the sample stored age frames before the latest one is.
+    size_t index(int64_t age) const
+    {
+        const auto length = static_cast<int64_t>(lines_[0].size());
+        return static_cast<size_t>(((write_[0] - 1 - age) % length + length) % length);
+    }
+
     float delay(int c, float sample)
     {
         std::vector<float>& line = lines_[c];
@@ -215,7 +313,10 @@ private:
     int32_t delay_[2] = {};
     RescanningWindow windows_[2];
     std::vector<float> lines_[2];
+    // The input gain each stored sample was stored with (1 for bypassed frames).
+    std::vector<float> gains_;
     int32_t write_[2] = {};
+    int64_t written_ = 0;
     float envelope_[2] = {};
     float band_[2] = {};
     float low_[2] = {};
