@@ -695,7 +695,8 @@ int32_t Q47Core::runBlock(const float* const* inputs, float* const* outputs, int
     {
         return Q47Status::suspended;
     }
-    if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1])
+    // A block without frames reads and writes no buffer, so it needs none; it still clears the meters.
+    if (frames > 0 && (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1]))
     {
         return Q47Status::deadParameter;
     }

@@ -98,7 +98,8 @@ public:
     // null); −5 when it cannot be written. The file appears whole or not at all.
     int32_t exportBankSource(const char* folder = nullptr) const;
 
-    // Signal path: inputs and outputs are tables of two buffers, which may be the same.
+    // Signal path: inputs and outputs are tables of two buffers, which may be the same; a block of no
+    // frames needs neither.
     int32_t processReplacing(const float* const* inputs, float* const* outputs, int32_t frames);
     int32_t process(const float* const* inputs, float* const* outputs, int32_t frames);
     int32_t getMeter(int32_t index, float* value) const;

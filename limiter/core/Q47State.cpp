@@ -63,11 +63,12 @@ void Q47State::processBlock()
     const Q47Kernel::Mode mode = processing_.load() == 0 ? Q47Kernel::Mode::bypassed
                                  : linked_.load() == 1   ? Q47Kernel::Mode::linked
                                                          : Q47Kernel::Mode::unlinked;
+    const bool any = frames_ > 0;
     const Q47Kernel::Peaks peaks =
-        kernel_.processBlock(mode, inputs_[0], inputs_[1], outputs_[0], outputs_[1], frames_, replace_ != 0);
+        any ? kernel_.processBlock(mode, inputs_[0], inputs_[1], outputs_[0], outputs_[1], frames_, replace_ != 0)
+            : kernel_.processBlock(mode, nullptr, nullptr, nullptr, nullptr, 0, replace_ != 0);
 
     // The meters start from 0 with every block, an empty one too.
-    const bool any = frames_ > 0;
     meters_[0].store(peaks.inputLeft);
     meters_[1].store(peaks.inputRight);
     meters_[2].store(peaks.inputLeft);

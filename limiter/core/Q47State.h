@@ -48,7 +48,7 @@ public:
     int32_t command(int32_t code);
 
     // Audio thread: one block; with replace the outputs are overwritten, else the results are added.
-    // Inputs and outputs may be the same buffers.
+    // Inputs and outputs may be the same buffers; a block of no frames reads neither table.
     void run(const float* const* inputs, float* const* outputs, int32_t frames, bool replace);
 
 private:

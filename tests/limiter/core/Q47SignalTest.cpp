@@ -269,6 +269,35 @@ TEST(Q47Signal, MetersHoldTheLastBlocksPeaksAndReductions)
     EXPECT_EQ(core.getIndicator(1, &value), Q47Status::indexOutOfBounds);
 }
 
+TEST(Q47Signal, ABlockOfNoFramesNeedsNoBuffersAndClearsTheMeters)
+{
+    struct Row
+    {
+        bool tables;   // the tables themselves, or null
+        bool replace;
+        int32_t frames;
+    };
+    for (const Row& row : {Row{true, true, 0}, Row{false, true, 0}, Row{true, false, 0}, Row{false, false, 0},
+                           Row{false, true, -5}})
+    {
+        SCOPED_TRACE(testing::Message() << "tables " << row.tables << ", replace " << row.replace << ", frames "
+                                        << row.frames);
+        Q47Core core(44100.0f);
+        render(core, Stereo(256, 0.9f), 256);
+        ASSERT_NE(core.getState()->getMeter(4), 0.0f);
+        const float* inputs[2] = {nullptr, nullptr};
+        float* outputs[2] = {nullptr, nullptr};
+        const float* const* in = row.tables ? inputs : nullptr;
+        float* const* out = row.tables ? outputs : nullptr;
+        EXPECT_EQ(row.replace ? core.processReplacing(in, out, row.frames) : core.process(in, out, row.frames),
+                  Q47Status::success);
+        for (int32_t i = 0; i < Q47State::meterCount; ++i)
+        {
+            EXPECT_EQ(core.getState()->getMeter(i), 0.0f) << i;
+        }
+    }
+}
+
 TEST(Q47Signal, FastDecibels)
 {
     struct Row
