@@ -1,5 +1,7 @@
 #include "plugin/audio/Gainer.h"
 
+#include "plugin/audio/FiniteSetting.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,13 +20,15 @@ void Gainer::setGain(float value)
 {
     if (getFlags() != 0)
         return;
+    value = finiteSetting(value);
     gain_.store(value);
     request(value);
 }
 
 void Gainer::setRampTime(float seconds)
 {
-    const float samples = getHostSampleRate() * seconds;
+    // Kept within what the conversion can take; a negative length is no request, as before.
+    const float samples = std::clamp(getHostSampleRate() * finiteSetting(seconds), -1.0f, 2147483520.0f);
     rampLength_.store(static_cast<int32_t>(std::lrint(samples)));
 }
 

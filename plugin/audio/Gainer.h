@@ -22,11 +22,12 @@ public:
     using Effect::process;
     using Effect::processInPlace;
 
-    // Ignored while any flag is set.
+    // Ignored while any flag is set; a gain that is not finite counts as 0.
     void setGain(float gain);
     // The gain the ramp goes to.
     float getGain() const { return target_.load(); }
-    // The ramp length from the host's sample rate (main thread).
+    // The ramp length from the host's sample rate (main thread); a time that is not finite counts as
+    // 0.
     void setRampTime(float seconds);
     // Back to unity at once; the stored gain stays.
     void reset() override;

@@ -1,5 +1,7 @@
 #include "plugin/audio/Saturator.h"
 
+#include "plugin/audio/FiniteSetting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -119,7 +121,7 @@ Saturator::Saturator(Radio* parent) : Effect(parent) {}
 
 void Saturator::setAmount(float value)
 {
-    requested_.post(value);
+    requested_.post(finiteSetting(value));
 }
 
 void Saturator::update() {}

@@ -25,7 +25,7 @@ public:
     using Effect::process;
     using Effect::processInPlace;
 
-    // The amount to ramp to, 0 (clean) upward.
+    // The amount to ramp to, 0 (clean) upward; one that is not finite counts as 0.
     void setAmount(float amount);
     int32_t processInPlace(Channel& channel) override;
     int32_t process(const Channel& input, Channel& output) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/audio/Effect.h"
+#include "plugin/audio/FiniteSetting.h"
 #include "realtime/RelaxedAtomic.h"
 
 
@@ -30,7 +31,8 @@ public:
     int32_t getMode() const { return mode_.load(); }
     float getLevel() const { return level_.load(); }
     virtual float getPeak() const;
-    void setHoldTime(float seconds) { holdTime_.store(seconds); }
+    // A time that is not finite counts as 0.
+    void setHoldTime(float seconds) { holdTime_.store(finiteSetting(seconds)); }
     float getHoldTime() const { return holdTime_.load(); }
 
     // Feeds one value, clamped to [0, 10^0.3] (NaN counts as 0).

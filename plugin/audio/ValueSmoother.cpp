@@ -6,7 +6,8 @@ namespace zevo
 {
 
 ValueSmoother::ValueSmoother(int32_t length, float value)
-    : current_(value), target_(value), holdValue_(value), pendingTarget_(value), length_(length)
+    : current_(finiteSetting(value)), target_(current_), holdValue_(current_), pendingTarget_(current_),
+      length_(length)
 {
 }
 
@@ -20,6 +21,7 @@ void ValueSmoother::startRamp(float to)
 
 void ValueSmoother::setTarget(float value)
 {
+    value = finiteSetting(value);
     if (held_)
         pendingTarget_ = value;
     else

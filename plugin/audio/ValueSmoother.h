@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/audio/FiniteSetting.h"
+
 #include <cstdint>
 
 namespace zevo
@@ -15,13 +17,15 @@ public:
     explicit ValueSmoother(int32_t length = 512, float value = 0.0f);
     virtual ~ValueSmoother();
 
+    // Values that are not finite count as 0.
+    //
     // Starts a new ramp from the current value; while held the value waits for the hold to end.
     void setTarget(float value);
     float getTarget() const { return target_; }
     float getCurrent() const { return current_; }
-    void setCurrent(float value) { current_ = value; }
+    void setCurrent(float value) { current_ = finiteSetting(value); }
     float getHoldValue() const { return holdValue_; }
-    void setHoldValue(float value) { holdValue_ = value; }
+    void setHoldValue(float value) { holdValue_ = finiteSetting(value); }
     int32_t getLength() const { return length_; }
     void setLength(int32_t samples) { length_ = samples; }
     bool isDone() const;
