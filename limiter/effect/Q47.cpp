@@ -1,6 +1,7 @@
 #include "limiter/effect/Q47.h"
 
 #include "limiter/core/Q47Status.h"
+#include "plugin/audio/FlushDenormals.h"
 #include "plugin/audio/SampleRateSource.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ int32_t Q47::processStereo(IOPin& pin)
 
 int32_t Q47::processStereo(const IOPin& input, IOPin& output)
 {
+    // Denormal input would cost the core a multiple of its time.
+    const FlushDenormals flush;
     const Channel* inLeft = input.getChannelForSpeaker(1);
     const Channel* inRight = input.getChannelForSpeaker(3);
     Channel* outLeft = output.getChannelForSpeaker(1);

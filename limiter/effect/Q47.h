@@ -30,6 +30,7 @@ public:
     int32_t processStereo(IOPin& pin) override;
     // n = the input's length, limited to what every channel involved holds; the output's length
     // becomes n. The core's status (0, -4 while suspended), or -2 for a pin without the two channels.
+    // Denormals are flushed meanwhile (FlushDenormals).
     int32_t processStereo(const IOPin& input, IOPin& output) override;
 
     int32_t setParameter(int32_t index, float value);

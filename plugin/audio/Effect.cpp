@@ -1,5 +1,6 @@
 #include "plugin/audio/Effect.h"
 
+#include "plugin/audio/FlushDenormals.h"
 #include "plugin/audio/SampleRateSource.h"
 
 #include <algorithm>
@@ -89,6 +90,7 @@ int32_t Effect::processInPlace(IOPin& pin)
 
 int32_t Effect::process(const IOPin& input, IOPin& output)
 {
+    const FlushDenormals flush;
     int32_t result = 0;
     for (int32_t i = 0; i < input.getChannelCount(); ++i)
     {

@@ -46,6 +46,7 @@ public:
     virtual int32_t prepareOutput(Channel& output);
     virtual int32_t processInPlace(IOPin& pin);
     // Channel i into output channel i, while both pins have one; the smallest of 0 and the results.
+    // Denormals are flushed meanwhile (FlushDenormals).
     virtual int32_t process(const IOPin& input, IOPin& output);
     virtual int32_t processInPlace(Channel& channel);
     virtual int32_t process(const Channel& input, Channel& output) = 0;

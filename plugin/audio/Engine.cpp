@@ -2,6 +2,7 @@
 
 #include "foundation/SharedObject.h"
 #include "foundation/System.h"
+#include "plugin/audio/FlushDenormals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,6 +96,7 @@ void Engine::attachSample(SampleSource* sample, const SampleRegion& region, int3
 
 void Engine::render(IOPinConfig&, IOPinConfig& outputs, int32_t frames)
 {
+    const FlushDenormals flush;
     measureInterval();
     takeAttachedSample();
     play(outputs, frames);

@@ -48,7 +48,8 @@ public:
     virtual void attachSample(SampleSource* sample, int32_t delay);
     // Plays the region, kept within the sample's frames, after delay frames.
     virtual void attachSample(SampleSource* sample, const SampleRegion& region, int32_t delay);
-    // The base measures the render interval and plays the attached sample into the first output pin.
+    // The base measures the render interval and plays the attached sample into the first output pin,
+    // with denormals flushed (FlushDenormals); an override holds one around its own work too.
     virtual void render(IOPinConfig& inputs, IOPinConfig& outputs, int32_t frames);
     virtual int32_t getIntValue(int32_t which);
     virtual double getDoubleValue(int32_t which);

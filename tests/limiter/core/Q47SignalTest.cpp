@@ -16,6 +16,10 @@
 #include <random>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace zevo
 {
 namespace
@@ -736,6 +740,43 @@ TEST(Q47Signal, ChangingTheLookAheadKeepsToTheCeiling)
         }
     }
 }
+
+#if defined(__SSE__)
+TEST(Q47Signal, AnInputWithoutDenormalsGivesTheSameOutputWhateverTheFlushModes)
+{
+    // Every parameter changes now and then, Bypass and Look Ahead included, with quiet stretches
+    // whose releasing envelopes and filters come close to the denormal range.
+    constexpr unsigned flushModes = 0x8040; // flush to zero, denormals are zero
+    const unsigned saved = _mm_getcsr();
+    Stereo in = testSignal(40000);
+    for (size_t i = 20000; i < 30000; ++i)
+    {
+        in.left[i] = in.right[i] = 0.0f;
+    }
+    std::vector<uint32_t> results[2];
+    for (int flushing = 0; flushing < 2; ++flushing)
+    {
+        _mm_setcsr(flushing ? (saved | flushModes) : (saved & ~flushModes));
+        Q47Core core(48000.0f);
+        std::mt19937 random(4);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        Stereo out(in.frames());
+        for (size_t first = 0; first < in.frames(); first += 300)
+        {
+            const int32_t index = static_cast<int32_t>(unit(random) * 7.0f) % 7;
+            core.setParameter(index, index <= 1 ? (unit(random) < 0.5f ? 0.0f : 1.0f) : unit(random));
+            limitertest::render(core, in, out, first, std::min<size_t>(300, in.frames() - first), 300);
+        }
+        results[flushing] = bits(out.left);
+        const std::vector<uint32_t> right = bits(out.right);
+        const std::vector<uint32_t> state = kernelState(core);
+        results[flushing].insert(results[flushing].end(), right.begin(), right.end());
+        results[flushing].insert(results[flushing].end(), state.begin(), state.end());
+    }
+    _mm_setcsr(saved);
+    EXPECT_EQ(results[0], results[1]);
+}
+#endif
 
 } // namespace
 } // namespace zevo

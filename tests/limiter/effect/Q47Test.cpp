@@ -269,6 +269,45 @@ TEST(Q47, TheStereoChainAllocatesNothingAfterTheFirstBlock)
 }
 
 #if defined(__SSE__)
+TEST(Q47, ProcessingFlushesDenormalsAndGivesTheCallersModesBack)
+{
+    // Under the modes a denormal input reads as silence, whatever the caller's thread does.
+    constexpr unsigned flushModes = 0x8040; // flush to zero, denormals are zero
+    const unsigned saved = _mm_getcsr();
+    for (const unsigned caller : {0u, flushModes})
+    {
+        SCOPED_TRACE(caller);
+        _mm_setcsr((saved & ~flushModes) | caller);
+        auto run = [](float level)
+        {
+            Q47 limiter;
+            std::vector<float> results;
+            for (int32_t b = 0; b < 8; ++b)
+            {
+                std::vector<float> l(block), r(block);
+                for (int32_t i = 0; i < block; ++i)
+                {
+                    l[i] = (i % 3 == 0 ? level : -level) * float(1 + i % 5);
+                    r[i] = -l[i];
+                }
+                IOPinStereo pin = pinOver(l, r);
+                limiter.processStereo(pin);
+                results.insert(results.end(), l.begin(), l.end());
+                results.insert(results.end(), r.begin(), r.end());
+            }
+            for (int32_t meter = 0; meter < 8; ++meter)
+                results.push_back(limiter.getMeter(meter));
+            return results;
+        };
+        const std::vector<float> denormal = run(1e-39f);
+        EXPECT_EQ(_mm_getcsr() & flushModes, caller);
+        EXPECT_EQ(denormal, run(0.0f));
+    }
+    _mm_setcsr(saved);
+}
+#endif
+
+#if defined(__SSE__)
 TEST(Q47, TheStereoChainDoesNotDependOnTheThreadsFlushModes)
 {
     constexpr unsigned flushModes = 0x8040; // flush to zero, denormals are zero
