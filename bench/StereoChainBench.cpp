@@ -1,6 +1,7 @@
 // The product's stereo chain at 48 kHz: per channel a saturator and an input peak meter, the stereo
 // limiter, per channel an output peak meter, an attenuation meter and a compare gainer whose gain is
-// set anew every block. "frame" is the time of one stereo frame.
+// set anew every block; and the limiter effect alone on input full of denormals. "frame" is the time
+// of one stereo frame.
 #include "limiter/effect/Q47.h"
 #include "plugin/audio/Gainer.h"
 #include "plugin/audio/SampleRateSource.h"
@@ -9,10 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -104,7 +110,45 @@ void stereoChain(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * block);
 }
 
+#if defined(__SSE__)
+// The limiter effect alone on blocks of 512 frames of the chain's noise, with every other sample a
+// denormal (1) or 0 (0), on a thread whose flush modes are off: the effect flushes them for its
+// duration, so the denormals cost nothing more.
+void limiterEffectOnDenormals(benchmark::State& state)
+{
+    constexpr int32_t block = 512;
+    Chain chain(block);
+    const float tiny = state.range(0) != 0 ? 1e-39f : 0.0f;
+    for (size_t i = 0; i < signalFrames; i += 2)
+    {
+        chain.left[i] = std::copysign(tiny, chain.left[i]);
+        chain.right[i] = std::copysign(tiny, chain.right[i]);
+    }
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved & ~0x8040u); // flush to zero and denormals are zero off
+    size_t first = 0;
+    for (auto _ : state)
+    {
+        std::copy_n(chain.left.begin() + static_cast<std::ptrdiff_t>(first), block, chain.workL.begin());
+        std::copy_n(chain.right.begin() + static_cast<std::ptrdiff_t>(first), block, chain.workR.begin());
+        chain.work.setLength(block);
+        chain.limiter.processStereo(chain.work);
+        benchmark::DoNotOptimize(chain.workL.data());
+        benchmark::ClobberMemory();
+        first = (first + block) % signalFrames;
+    }
+    _mm_setcsr(saved);
+    state.counters["frame"] =
+        benchmark::Counter(static_cast<double>(block),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * block);
+}
+#endif
+
 } // namespace
 
 // Warmed up, so the first case does not run on a cold core.
 BENCHMARK(stereoChain)->Arg(64)->Arg(512)->MinWarmUpTime(0.2);
+#if defined(__SSE__)
+BENCHMARK(limiterEffectOnDenormals)->Arg(0)->Arg(1)->MinWarmUpTime(0.2);
+#endif
