@@ -16,21 +16,18 @@ static void onWarning(png_structp png, png_const_charp message)
     (void)message;
 }
 
-enum ZevoPngStatus zevoPngDecode(FILE* file, const struct ZevoPngLimits* limits, struct ZevoPngImage* image)
+enum ZevoPngStatus zevoPngDecode(FILE* file, const struct ZevoPngLimits* limits, ZevoPngTarget target,
+                                 void* context)
 {
     unsigned char signature[4];
     png_structp png = NULL;
     png_infop info = NULL;
     /* Written after setjmp and read after a jump back: volatile. */
-    unsigned char* volatile pixels = NULL;
     png_bytep* volatile rows = NULL;
+    unsigned char* pixels = NULL;
     png_uint_32 width = 0, height = 0, y = 0;
     int depth = 0, colorType = 0, interlace = 0;
     size_t stride = 0;
-
-    image->width = 0;
-    image->height = 0;
-    image->pixels = NULL;
 
     if (fread(signature, 1, sizeof signature, file) != sizeof signature)
         return ZEVO_PNG_SIGNATURE_READ_ERROR;
@@ -49,7 +46,6 @@ enum ZevoPngStatus zevoPngDecode(FILE* file, const struct ZevoPngLimits* limits,
     if (setjmp(png_jmpbuf(png)))
     {
         free(rows);
-        free(pixels);
         png_destroy_read_struct(&png, &info, NULL);
         return ZEVO_PNG_DECODE_ERROR;
     }
@@ -80,13 +76,14 @@ enum ZevoPngStatus zevoPngDecode(FILE* file, const struct ZevoPngLimits* limits,
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    stride = (size_t)width * 4;
-    if (png_get_rowbytes(png, info) != stride)
+    if (png_get_rowbytes(png, info) != (size_t)width * 4)
         png_error(png, "unexpected layout");
-    pixels = malloc(stride * height);
     rows = malloc(sizeof(png_bytep) * height);
-    if (!pixels || !rows)
+    if (!rows)
         png_error(png, "out of memory");
+    pixels = target(context, width, height, &stride);
+    if (!pixels || stride < (size_t)width * 4)
+        png_error(png, "no target");
     for (y = 0; y < height; ++y)
         rows[y] = pixels + stride * y;
     png_read_image(png, rows);
@@ -94,14 +91,5 @@ enum ZevoPngStatus zevoPngDecode(FILE* file, const struct ZevoPngLimits* limits,
 
     free(rows);
     png_destroy_read_struct(&png, &info, NULL);
-    image->width = width;
-    image->height = height;
-    image->pixels = pixels;
     return ZEVO_PNG_OK;
-}
-
-void zevoPngFree(struct ZevoPngImage* image)
-{
-    free(image->pixels);
-    image->pixels = NULL;
 }

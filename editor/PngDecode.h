@@ -28,19 +28,16 @@ struct ZevoPngLimits
     uint64_t maxPixels;
 };
 
-/* Rows top to bottom, 4 bytes a pixel: blue, green, red, alpha, not premultiplied. */
-struct ZevoPngImage
-{
-    uint32_t width;
-    uint32_t height;
-    unsigned char* pixels;
-};
+/* Where the pixels go, asked once the size is known: the first of `height` rows of at least width × 4
+   bytes, `*stride` bytes apart, top row first; or null, which fails the decoding. It must not call
+   libpng, and nothing may leave it by an exception. */
+typedef unsigned char* (*ZevoPngTarget)(void* context, uint32_t width, uint32_t height, size_t* stride);
 
-/* Reads the stream from its start. Every colour type, bit depth, palette, transparency chunk and
-   interlace becomes 8-bit blue, green, red, alpha (16-bit channels keep their high byte); gamma and
-   colour-space chunks change nothing. On success the caller frees the pixels with zevoPngFree. */
-enum ZevoPngStatus zevoPngDecode(FILE* file, const struct ZevoPngLimits* limits, struct ZevoPngImage* image);
-void zevoPngFree(struct ZevoPngImage* image);
+/* Reads the stream from its start into the target's rows. Every colour type, bit depth, palette,
+   transparency chunk and interlace becomes 8-bit blue, green, red, alpha, not premultiplied (16-bit
+   channels keep their high byte); gamma and colour-space chunks change nothing. */
+enum ZevoPngStatus zevoPngDecode(FILE* file, const struct ZevoPngLimits* limits, ZevoPngTarget target,
+                                 void* context);
 
 #ifdef __cplusplus
 }

@@ -5,7 +5,6 @@
 #include "foundation/Logger.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace zevo
 {
@@ -37,6 +36,25 @@ const char* lineFor(ZevoPngStatus status)
     }
 }
 
+// The decoder's target: a new image of the size (made inside the decoding, where no exception may pass).
+unsigned char* makeTarget(void* context, uint32_t width, uint32_t height, size_t* stride)
+{
+    auto& image = *static_cast<std::unique_ptr<platform::Image>*>(context);
+    try
+    {
+        image = platform::Image::create(int32_t(width), int32_t(height), platform::Image::Format::Alpha);
+    }
+    catch (...)
+    {
+        image.reset();
+    }
+    if (!image)
+        return nullptr;
+    *stride = size_t(image->stride());
+    image->beginAccess();
+    return image->row(0);
+}
+
 } // namespace
 
 std::unique_ptr<platform::Image> readPngFile(const File& file)
@@ -48,45 +66,27 @@ std::unique_ptr<platform::Image> readPngFile(const File& file)
         return nullptr;
     const ZevoPngLimits limits{uint32_t(platform::Image::maximumSide), uint32_t(platform::Image::maximumSide),
                                uint64_t(platform::Image::maximumPixels)};
-    ZevoPngImage decoded{};
-    const ZevoPngStatus status = zevoPngDecode(stream, &limits, &decoded);
+    std::unique_ptr<platform::Image> image;
+    const ZevoPngStatus status = zevoPngDecode(stream, &limits, makeTarget, &image);
     std::fclose(stream);
     if (status != ZEVO_PNG_OK)
     {
         logLine(lineFor(status));
         return nullptr;
     }
-
-    std::unique_ptr<platform::Image> image =
-        platform::Image::create(int32_t(decoded.width), int32_t(decoded.height), platform::Image::Format::Alpha);
-    if (!image)
-    {
-        zevoPngFree(&decoded);
-        logLine(lineFor(ZEVO_PNG_DECODE_ERROR));
-        return nullptr;
-    }
-    image->beginAccess();
-    const size_t stride = size_t(decoded.width) * 4;
+    // Premultiplied in place (alpha 0 gives all zeros by itself).
     for (int32_t y = 0; y < image->height(); ++y)
     {
-        const uint8_t* from = decoded.pixels + stride * size_t(y);
-        uint8_t* to = image->row(y);
-        for (size_t x = 0; x < stride; x += 4)
+        uint8_t* p = image->row(y);
+        for (uint8_t* end = p + size_t(image->width()) * 4; p < end; p += 4)
         {
-            const uint8_t alpha = from[x + 3];
-            if (alpha == 0)
-            {
-                std::memset(to + x, 0, 4);
-                continue;
-            }
-            to[x] = premultiplied(from[x], alpha);
-            to[x + 1] = premultiplied(from[x + 1], alpha);
-            to[x + 2] = premultiplied(from[x + 2], alpha);
-            to[x + 3] = alpha;
+            const uint8_t alpha = p[3];
+            p[0] = premultiplied(p[0], alpha);
+            p[1] = premultiplied(p[1], alpha);
+            p[2] = premultiplied(p[2], alpha);
         }
     }
     image->endAccess();
-    zevoPngFree(&decoded);
     return image;
 }
 

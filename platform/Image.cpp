@@ -1,6 +1,5 @@
 #include "platform/Image.h"
 
-#include <cstring>
 
 namespace zevo::platform
 {
@@ -30,8 +29,7 @@ Image::Image(cairo_surface_t* surface, Format format)
       width_(cairo_image_surface_get_width(surface)), height_(cairo_image_surface_get_height(surface)),
       stride_(cairo_image_surface_get_stride(surface)), format_(format)
 {
-    std::memset(data_, 0, size_t(stride_) * size_t(height_));
-    cairo_surface_mark_dirty(surface_);
+    // Cairo's new images are all zeros already.
 }
 
 Image::~Image()
