@@ -97,6 +97,8 @@ int32_t X11WindowSystem::processEvents(double timeout)
 
 void X11WindowSystem::route(XEvent& event)
 {
+    if (interceptor_ && interceptor_(event))
+        return;
     if (auto* window = dynamic_cast<X11Window*>(find(toHandle(event.xany.window))))
         window->translate(event);
 }

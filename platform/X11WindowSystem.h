@@ -3,6 +3,7 @@
 #include "platform/ClickTracker.h"
 #include "platform/WindowSystem.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -41,6 +42,11 @@ public:
     // timers. Answers the number of events handled; -1 off the GUI thread or without a display.
     int32_t processEvents(double timeout);
 
+    // While set, every event reaches the interceptor first, and only those it declines (false) go on to
+    // their windows: a modal menu takes the pointer and keyboard this way while the GUI loop turns.
+    using Interceptor = std::function<bool(_XEvent& event)>;
+    void setInterceptor(Interceptor interceptor) { interceptor_ = std::move(interceptor); }
+
 protected:
     std::unique_ptr<NativeWindow> makeWindow(WindowHandle parent, const NativeRect& bounds,
                                              WindowProcedure& procedure) override;
@@ -53,6 +59,7 @@ private:
     _XDisplay* display_ = nullptr;
     std::thread::id gui_;
     std::map<CursorShape, unsigned long> cursors_;
+    Interceptor interceptor_;
 };
 
 class X11Window : public NativeWindow

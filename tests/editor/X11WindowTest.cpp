@@ -5,11 +5,13 @@
 // the region that was exposed, and shows exactly what the headless window shows for the same drawing.
 
 #include "editor/Canvas.h"
+#include "editor/PopupMenu.h"
 #include "editor/Window.h"
 #include "editor/WindowOwner.h"
 #include "foundation/Radio.h"
 #include "foundation/System.h"
 #include "platform/HeadlessWindowSystem.h"
+#include "platform/X11Menus.h"
 #include "platform/X11WindowSystem.h"
 #include "tests/editor/TestImages.h"
 
@@ -127,10 +129,16 @@ public:
     std::vector<int32_t> ids;
     std::vector<int64_t> values;
 
+    std::function<void()> onIdle;
+    int32_t idles = 0;
+
     Radio* getWindowListener() override { return this; }
     void addDirtyRect(const Rect& rect) override { dirty.push_back(rect); }
     void idle() override
     {
+        ++idles;
+        if (onIdle)
+            onIdle();
         if (dirty.empty() || !canvas)
             return;
         Rect area;
@@ -238,19 +246,40 @@ protected:
         sendEvents(actions, target, at);
     }
 
-    void sendEvents(const std::string& actions, ::Window target, Point at)
+    // The pointer to a point of the screen, with a click of the left button or without.
+    void pointer(const zevo::platform::NativeRect& entry, bool click, ::Window target)
+    {
+        const Point centre((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+        if (std::system("command -v xdotool >/dev/null 2>&1") == 0)
+        {
+            const std::string command = "DISPLAY=" + display.name() + " xdotool mousemove " +
+                                        std::to_string(centre.x) + " " + std::to_string(centre.y) +
+                                        (click ? " click 1" : "");
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            return;
+        }
+        // Sent events carry the screen point the menu reads.
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x11->display(), DefaultRootWindow(x11->display()), target, centre.x, centre.y, &x, &y,
+                              &child);
+        sendEvents(click ? "click 1" : "", target, Point(x, y), centre);
+    }
+
+    void sendEvents(const std::string& actions, ::Window target, Point at, std::optional<Point> screen = {})
     {
         Display* d = x11->display();
+        const Point root = screen.value_or(at);
         auto button = [&](int type, unsigned int number)
         {
             XEvent event{};
             event.xbutton = {type, 0, True, d, target, DefaultRootWindow(d), 0, CurrentTime, at.x, at.y,
-                             at.x, at.y, 0, number, True};
+                             root.x, root.y, 0, number, True};
             XSendEvent(d, target, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
         };
         XEvent motion{};
         motion.xmotion = {MotionNotify, 0, True, d, target, DefaultRootWindow(d), 0, CurrentTime, at.x, at.y,
-                          at.x, at.y, 0, NotifyNormal, True};
+                          root.x, root.y, 0, NotifyNormal, True};
         XSendEvent(d, target, False, PointerMotionMask, &motion);
         for (size_t found = actions.find("click "); found != std::string::npos;
              found = actions.find("click ", found + 1))
@@ -262,8 +291,9 @@ protected:
         if (actions.find("key") != std::string::npos)
         {
             XEvent event{};
-            event.xkey = {KeyPress, 0, True, d, target, DefaultRootWindow(d), 0, CurrentTime, at.x, at.y, at.x, at.y,
-                          0, XKeysymToKeycode(d, XK_a), True};
+            const KeySym symbol = actions.find("Escape") != std::string::npos ? XK_Escape : XK_a;
+            event.xkey = {KeyPress, 0, True, d, target, DefaultRootWindow(d), 0, CurrentTime, at.x, at.y, root.x,
+                          root.y, 0, XKeysymToKeycode(d, symbol), True};
             XSendEvent(d, target, False, KeyPressMask, &event);
         }
         XFlush(d);
@@ -371,6 +401,89 @@ TEST_F(X11WindowTest, ClicksWheelAndKeysPassTheTranslationTable)
                 presses.push_back(id);
         EXPECT_EQ(presses, (std::vector<int32_t>{3000, 3002, 3001, 3002}));
     }
+}
+
+TEST_F(X11WindowTest, ADrawnMenuPicksAnEntryWhileTheEditorIdles)
+{
+    using Item = zevo::PopupMenu::Item;
+    PaintingOwner owner;
+    zevo::Window window(X11WindowSystem::toHandle(host), Rect(20, 30, 240, 160), &owner);
+    const ::Window child = X11WindowSystem::toWindowId(window.getHandle());
+    ASSERT_TRUE(waitFor([&] { return viewable(child); }));
+    zevo::platform::X11Menus menus(*x11);
+    zevo::platform::setPopupMenus(&menus);
+    zevo::platform::windowTimers().set(window.getHandle(), 275, 50);
+
+    zevo::Radio target;
+    zevo::PopupMenu menu(1);
+    menu.addItem(Item(&target, 1004, "Show tooltips", Item::flagChecked));
+    zevo::PopupMenu* modes = menu.addSubmenu(Item(&target, 0, "Knob mode", 0));
+    modes->addItem(Item(&target, 0, "Linear", Item::flagRadio | Item::flagChecked));
+    modes->addItem(Item(&target, 1, "Circular", Item::flagRadio));
+    menu.addSeparator();
+    menu.addItem(Item(&target, 1008, "Send crash report", Item::flagDisabled));
+
+    // The editor's idle goes on while the menu is open: it moves the pointer onto "Knob mode", looks at
+    // the lit entry, then clicks "Circular" in the sub-menu.
+    uint32_t lit = 0;
+    owner.onIdle = [&]
+    {
+        const auto& levels = menus.levels();
+        if (levels.size() == 1 && levels[0].highlighted != 1)
+            pointer(levels[0].entries[1], false, levels[0].window);
+        else if (levels.size() == 2)
+        {
+            XImage* image = XGetImage(x11->display(), levels[0].window, 10, levels[0].entries[1].top -
+                                      levels[0].bounds.top + 8, 1, 1, AllPlanes, ZPixmap);
+            lit = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+            XDestroyImage(image);
+            pointer(levels[1].entries[1], true, levels[1].window);
+        }
+    };
+    const int32_t idlesBefore = owner.idles;
+    Item* picked = menu.show(&window, Point(30, 40), 0, true);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->text, "Circular");
+    EXPECT_EQ(modes->getItem(1)->flags, Item::flagRadio | Item::flagChecked);
+    EXPECT_EQ(modes->getItem(0)->flags, Item::flagRadio);
+    EXPECT_EQ(lit, 0x3399FFu); // the entry under the pointer was drawn lit
+    EXPECT_GE(owner.idles - idlesBefore, 2);
+    EXPECT_TRUE(menus.levels().empty());
+
+    // Escape and a press outside dismiss it; a disabled entry cannot be picked.
+    const std::vector<std::function<void()>> dismissals = {
+        [&] { sendEvents("key Escape", menus.levels()[0].window, Point(5, 5)); },
+        [&]
+        {
+            const auto& level = menus.levels()[0];
+            pointer({level.bounds.right + 20, level.bounds.bottom + 20, level.bounds.right + 21,
+                     level.bounds.bottom + 21},
+                    true, level.window);
+        },
+    };
+    for (const auto& dismiss : dismissals)
+    {
+        owner.onIdle = [&]
+        {
+            if (!menus.levels().empty())
+                dismiss();
+        };
+        EXPECT_EQ(menu.show(&window, Point(30, 40), 0, true), nullptr);
+    }
+    int32_t clicks = 0;
+    owner.onIdle = [&]
+    {
+        if (menus.levels().empty())
+            return;
+        if (clicks++ == 0)
+            pointer(menus.levels()[0].entries[3], true, menus.levels()[0].window); // disabled: nothing
+        else
+            sendEvents("key Escape", menus.levels()[0].window, Point(5, 5));
+    };
+    EXPECT_EQ(menu.show(&window, Point(30, 40), 0, true), nullptr);
+    EXPECT_EQ(clicks, 2);
+    zevo::platform::setPopupMenus(nullptr);
+    zevo::platform::windowTimers().kill(window.getHandle(), 275);
 }
 
 } // namespace
