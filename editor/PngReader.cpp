@@ -1,6 +1,6 @@
 #include "editor/PngReader.h"
 
-#include "editor/PngDecode.h"
+#include "platform/PngDecode.h"
 #include "foundation/File.h"
 #include "foundation/Logger.h"
 

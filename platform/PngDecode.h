@@ -1,7 +1,8 @@
 #pragma once
 
-/* libpng reports errors by jumping back to a point set with setjmp; no C++ frame may lie between the
-   two. The decoding therefore lives in C (PngDecode.c) and answers a status. */
+/* The platform's PNG decoder, over libpng. libpng reports errors by jumping back to a point set with
+   setjmp; no C++ frame may lie between the two. The decoding therefore lives in C (PngDecode.c) and
+   answers a status. */
 
 #include <stdint.h>
 #include <stdio.h>

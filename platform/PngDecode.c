@@ -1,4 +1,4 @@
-#include "editor/PngDecode.h"
+#include "platform/PngDecode.h"
 
 #include <png.h>
 #include <stdlib.h>
