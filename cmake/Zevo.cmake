@@ -1,5 +1,12 @@
 # Shared build settings and helpers for every folder of the tree.
 
+# Rebuilds after a rebase or in a second work tree reuse what was compiled before, when ccache is there.
+find_program(ZEVO_CCACHE ccache)
+if(ZEVO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${ZEVO_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZEVO_CCACHE})
+endif()
+
 add_compile_options(-Wall -Wextra -Wshadow -Werror=format-security
                     # Reproducible floating point: the DSP results are pinned down by tests.
                     -ffp-contract=off -fno-fast-math)
