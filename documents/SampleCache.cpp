@@ -1,0 +1,13 @@
+#include "documents/SampleCache.h"
+
+#include "foundation/ResourceCache.h"
+
+namespace zevo
+{
+
+SampleCache* sampleCache()
+{
+    return dynamic_cast<SampleCache*>(getResources());
+}
+
+} // namespace zevo
