@@ -18,7 +18,7 @@ struct Engine::Playback
     int32_t delay = 0;
 };
 
-Engine::Engine(Radio* parent) : pin_(std::make_unique<IOPinStereo>()), mixer_(parent) {}
+Engine::Engine(Radio* parent) : Radio(parent), pin_(std::make_unique<IOPinStereo>()), mixer_(parent) {}
 
 Engine::~Engine() = default;
 

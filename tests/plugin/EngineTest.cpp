@@ -75,6 +75,11 @@ TEST_F(EngineTest, FreshEngineDefaults)
     EXPECT_FALSE(fresh.isBypassed());
     EXPECT_FALSE(fresh.isRendering());
     EXPECT_EQ(fresh.getRenderInterval(), 0.10000000149011612);
+
+    // Its bus parent is the one it is made with (its module), through which it finds its parameters.
+    Radio module;
+    EngineEffect owned(&module);
+    EXPECT_EQ(owned.getParent(), &module);
 }
 
 TEST_F(EngineTest, NotesBecomeMidiMessages)
