@@ -160,6 +160,13 @@ bool Folder::startsWith(const Folder& other) const
            std::equal(other.components_.begin(), other.components_.end(), components_.begin());
 }
 
+bool Folder::isContainedName(const std::string& name)
+{
+    const Folder folder(name);
+    return !name.empty() && folder.isRelative() && !folder.components_.empty() &&
+           std::find(folder.components_.begin(), folder.components_.end(), "..") == folder.components_.end();
+}
+
 bool Folder::exists() const
 {
     struct stat info

@@ -41,6 +41,10 @@ public:
     bool startsWith(const Folder& other) const;
 
     bool isRelative() const { return relative_; }
+    // True for a name (a file or folder path) that stays inside the folder it is taken relative to: not
+    // empty, not absolute and without a ".." component. Names that documents carry must pass it before
+    // they become paths, unless the user picked them.
+    static bool isContainedName(const std::string& name);
     const std::vector<std::string>& getComponents() const { return components_; }
 
     bool exists() const;

@@ -235,7 +235,12 @@ public:
     static constexpr int32_t idFocusLost = 3008;
     static constexpr int32_t idMouseWheel = 3011;
     static constexpr int32_t idMeasureItem = 3016;
+    static constexpr int32_t idProgramChanged = 3015; // the plug-in's; the editor in the value
     static constexpr int32_t idDrawItem = 3017;
+    static constexpr int32_t idDragOver = 3018;
+    static constexpr int32_t idDragAccepted = 3019;
+    static constexpr int32_t idDragLeft = 3020;
+    static constexpr int32_t idHostDrop = 3021; // the dropped file's path in the value's pointer
     static constexpr int32_t idDrop = 3022;
 
     static constexpr int32_t buttonNone = 0;

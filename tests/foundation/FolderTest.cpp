@@ -208,3 +208,17 @@ TEST(Folder, BrowseTakesThePickedFolder)
     EXPECT_EQ(requests[1].flags, 0x50u);
     service.reset();
 }
+
+TEST(Folder, ContainedNamesStayInsideTheirFolder)
+{
+    struct Case
+    {
+        const char* name;
+        bool contained;
+    };
+    for (const Case& c : {Case{"kick.wav", true}, Case{"drums/kick.wav", true}, Case{"drums\\kick.wav", true},
+                          Case{"./kick.wav", true}, Case{"", false}, Case{"/etc/passwd", false},
+                          Case{"\\\\server\\share", false}, Case{"C:\\x\\kick.wav", false}, Case{"../kick.wav", false},
+                          Case{"drums/../../kick.wav", false}, Case{"drums\\..\\kick.wav", false}, Case{"/", false}})
+        EXPECT_EQ(Folder::isContainedName(c.name), c.contained) << c.name;
+}
