@@ -5,6 +5,7 @@
 #include "foundation/Alert.h"
 #include "foundation/ResourceCache.h"
 #include "foundation/System.h"
+#include "plugin/Module.h"
 #include "platform/Machine.h"
 
 #include <algorithm>
@@ -140,9 +141,9 @@ bool PluginInfo::supportsIOConfig(const IOConfig& config) const
     return std::find(configs.begin(), configs.end(), config) != configs.end();
 }
 
-Module* PluginInfo::createModule(Plugin*, const Settings&)
+Module* PluginInfo::createModule(Plugin* plugin, const Settings& specification)
 {
-    return nullptr;
+    return new Module(plugin, specification);
 }
 
 Editor* PluginInfo::createEditor(Plugin*, Module*)

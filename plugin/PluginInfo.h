@@ -121,9 +121,9 @@ public:
     virtual void setFont(int32_t index, const Font& font) = 0;
 
     // The factories: a new object owned by the caller, or null when it cannot be made (raw pointers: the
-    // factories' form is fixed, so callers wrap the result at once). The classes of
-    // the plug-in, module, editor, engine, voice, control, sample and zone managers come with their own
-    // layers; until then these answer null.
+    // factories' form is fixed, so callers wrap the result at once). createModule makes a plain
+    // zevo::Module; the classes of the editor, engine, voice, control, sample and zone managers come with
+    // their own layers, and until then those answer null.
     virtual Plugin* createPlugin(HostInterface* host, int32_t tag) = 0;
     virtual Module* createModule(Plugin* plugin, const Settings& specification);
     virtual Editor* createEditor(Plugin* plugin, Module* module);

@@ -107,9 +107,9 @@ zevo::Plugin* PluginInfo::createPlugin(zevo::HostInterface*, int32_t)
     return nullptr;
 }
 
-zevo::Module* PluginInfo::createModule(zevo::Plugin*, const zevo::Settings&)
+zevo::Module* PluginInfo::createModule(zevo::Plugin* plugin, const zevo::Settings& specification)
 {
-    return nullptr;
+    return zevo::PluginInfo::createModule(plugin, specification);
 }
 
 zevo::Editor* PluginInfo::createEditor(zevo::Plugin*, zevo::Module*)
