@@ -60,6 +60,19 @@ void setEntryText(Dictionary& entry, const std::string& key, const std::string& 
         entry.set(key, text, 0, true);
 }
 
+// The entry "resources" with the samples of those names; its list "samples" is there, empty, without a
+// cache.
+void writeSampleList(Dictionary& document, const std::set<std::string>& names, int32_t flag)
+{
+    const Dictionary::View resources = document.addDict("resources");
+    if (!resources)
+        return;
+    if (SampleCache* cache = sampleCache())
+        cache->writeSamples(*resources, names, flag != 0);
+    else
+        resources->addArray("samples");
+}
+
 void logText(int32_t level, const std::string& text)
 {
     if (Logger* logger = getLogger())
@@ -201,25 +214,12 @@ void Plugin::writeResources(Dictionary& document, int32_t flag) const
 {
     std::set<std::string> names;
     collectResources(names);
-    const Dictionary::View resources = document.addDict("resources");
-    if (!resources)
-        return;
-    if (SampleCache* cache = sampleCache())
-        cache->writeSamples(*resources, names, flag != 0);
-    else
-        resources->addArray("samples");
+    writeSampleList(document, names, flag);
 }
 
 void Plugin::writePresetResources(const Preset& preset, Dictionary& document, int32_t flag) const
 {
-    const std::set<std::string> names = preset.collectResources();
-    const Dictionary::View resources = document.addDict("resources");
-    if (!resources)
-        return;
-    if (SampleCache* cache = sampleCache())
-        cache->writeSamples(*resources, names, flag != 0);
-    else
-        resources->addArray("samples");
+    writeSampleList(document, preset.collectResources(), flag);
 }
 
 bool Plugin::writeCurrentPreset(Dictionary& document)

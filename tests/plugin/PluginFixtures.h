@@ -18,6 +18,7 @@
 #include "plugin/audio/IOConfig.h"
 #include "plugin/audio/Note.h"
 #include "realtime/RelaxedAtomic.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/UserPreferencesFixture.h"
 
@@ -319,6 +320,27 @@ protected:
 private:
     ProductDescription* previous_ = nullptr;
     std::vector<std::unique_ptr<Plugin>> plugins_;
+};
+
+// Stereo in and out of a length, the inputs holding a value, the outputs 0.
+struct StereoBlock
+{
+    explicit StereoBlock(int32_t length, float input = 1.0f) : config(2, 2), frames(length)
+    {
+        fill(*config.getInputs().getPin(0), length, input);
+        fill(*config.getOutputs().getPin(0), length, 0.0f);
+    }
+    float out(int32_t channel, int32_t frame) { return config.getOutputs().getChannel(channel)->getData()[frame]; }
+    // One block as the host binding renders it: measured on the engine's CPU meter.
+    void render(Plugin& plugin)
+    {
+        plugin.beginMeasure(Plugin::meterEngine);
+        plugin.process(config.getInputs(), config.getOutputs(), frames);
+        plugin.endMeasure(Plugin::meterEngine);
+    }
+
+    IOConfig config;
+    int32_t frames;
 };
 
 template <class T>

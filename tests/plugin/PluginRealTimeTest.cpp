@@ -23,27 +23,7 @@ public:
     std::atomic<int64_t> begins{0}, ends{0};
 };
 
-struct Block
-{
-    explicit Block(int32_t length) : config(2, 2), frames(length)
-    {
-        for (IOPinConfig* side : {&config.getInputs(), &config.getOutputs()})
-            for (int32_t c = 0; c < 2; ++c)
-            {
-                side->getChannel(c)->allocate(length);
-                side->getChannel(c)->setSize(length);
-                std::fill_n(side->getChannel(c)->getData(), length, 0.25f);
-            }
-    }
-    void render(Plugin& plugin)
-    {
-        plugin.beginMeasure(Plugin::meterEngine);
-        plugin.process(config.getInputs(), config.getOutputs(), frames);
-        plugin.endMeasure(Plugin::meterEngine);
-    }
-    IOConfig config;
-    int32_t frames;
-};
+using Block = StereoBlock;
 
 using PluginRealTime = PluginTest;
 
@@ -54,7 +34,7 @@ TEST_F(PluginRealTime, ProcessAndMeasurementAllocateNothing)
     plugin->setBlockSize(512);
     CountingMeter meter;
     plugin->setCPUMeter(Plugin::meterEngine, &meter);
-    Block block(512);
+    Block block(512, 0.25f);
     block.render(*plugin);
     {
         const AllocationCounter counter;
@@ -75,7 +55,7 @@ TEST_F(PluginRealTime, MainThreadChangesReachTheAudioThreadWithoutLocks)
     info_.modules = 2;
     TestPlugin* plugin = createPlugin();
     plugin->setBlockSize(64);
-    Block block(64);
+    Block block(64, 0.25f);
     block.render(*plugin);
     std::atomic<bool> running{true};
     std::atomic<int64_t> audioAllocations{0};
@@ -111,8 +91,7 @@ TEST_F(PluginRealTime, MainThreadChangesReachTheAudioThreadWithoutLocks)
     // The last gain reached the engine: module A adds 2^(gain / 6) times the input.
     plugin->setModulesEnabled(true);
     gain.setValue(6.0f, ParameterMessage::originEditor);
-    Block last(64);
-    std::fill_n(last.config.getOutputs().getChannel(0)->getData(), 64, 0.0f);
+    Block last(64, 0.25f);
     plugin->getModule(1)->setEnabled(false);
     last.render(*plugin);
     EXPECT_FLOAT_EQ(last.config.getOutputs().getChannel(0)->getData()[0], 0.25f * 2.0f);

@@ -21,47 +21,12 @@ namespace
 using namespace zevo;
 using namespace zevo::test;
 
-// Stereo in and out, the inputs holding value, the outputs 0.
-struct Block
-{
-    explicit Block(int32_t length, float value = 1.0f) : config(2, 2), frames(length)
-    {
-        for (IOPinConfig* side : {&config.getInputs(), &config.getOutputs()})
-            for (int32_t c = 0; c < 2; ++c)
-            {
-                IOPin::Channel* channel = side->getChannel(c);
-                channel->allocate(frames);
-                channel->setSize(frames);
-                std::fill(channel->getData(), channel->getData() + frames, side == &config.getInputs() ? value : 0.0f);
-                channel->setLength(frames);
-            }
-    }
-    float out(int32_t channel, int32_t frame) { return config.getOutputs().getChannel(channel)->getData()[frame]; }
-
-    IOConfig config;
-    int32_t frames;
-};
+using Block = StereoBlock;
 
 TestEngine& engineOf(Plugin& plugin, int32_t module)
 {
     return *dynamic_cast<TestEngine*>(plugin.getModule(module)->getEngine());
 }
-
-class CountingListener : public Radio
-{
-public:
-    bool receive(Message& message) override
-    {
-        heard.push_back({message.getKind(), message.getId()});
-        return false;
-    }
-    struct Heard
-    {
-        int32_t kind, id;
-        bool operator==(const Heard&) const = default;
-    };
-    std::vector<Heard> heard;
-};
 
 using PluginLife = PluginTest;
 
@@ -258,7 +223,7 @@ TEST_F(PluginLife, AFailingStartIsCaughtLoggedAndCreatesNoInstance)
 TEST_F(PluginLife, TuningsNameSelectAndAddWithANotice)
 {
     TestPlugin* plugin = createPlugin();
-    CountingListener listener;
+    Listener listener;
     listener.tuneIn(plugin);
     EXPECT_EQ(plugin->getTuningCount(), 1);
     EXPECT_EQ(plugin->getCurrentTuningName(), "Equal Temperament");
@@ -267,7 +232,7 @@ TEST_F(PluginLife, TuningsNameSelectAndAddWithANotice)
     EXPECT_DOUBLE_EQ(plugin->getModule(0)->getFrequency(12, 0.0), plugin->getFrequency(12, 0.0));
 
     plugin->selectTuning(1);
-    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_TRUE(listener.received.empty());
     Tuning stretched;
     stretched.setName("Stretched");
     EXPECT_EQ(plugin->addTuning(stretched), 1);
@@ -275,8 +240,8 @@ TEST_F(PluginLife, TuningsNameSelectAndAddWithANotice)
     EXPECT_EQ(plugin->getTuningCount(), 2);
     plugin->selectTuning(1);
     EXPECT_EQ(plugin->getCurrentTuning(), 1);
-    const CountingListener::Heard tuning{MidiMessage::kindCode, MidiMessage::idTuningChanged};
-    EXPECT_EQ(listener.heard, (std::vector<CountingListener::Heard>{tuning, tuning, tuning}));
+    const Listener::Entry tuning{MidiMessage::kindCode, MidiMessage::idTuningChanged};
+    EXPECT_EQ(listener.received, (std::vector<Listener::Entry>{tuning, tuning, tuning}));
     listener.tuneOut(plugin);
 }
 
