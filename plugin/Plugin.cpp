@@ -164,7 +164,9 @@ void Plugin::init()
 
     didInitModules();
     willInitPresets();
-    PresetsLibrary::init(specification.get());
+    // The library keeps its argument: the first module's tree, which lives as long as the plug-in (the
+    // specification itself goes at the end of init).
+    PresetsLibrary::init(modules_.front()->getSettings());
     didInitPresets();
 
     willConnectParameters();

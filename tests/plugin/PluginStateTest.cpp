@@ -331,6 +331,30 @@ TEST_F(PluginState, AStateWithoutPresetsStillLoadsAndKeepsACurrentPreset)
     EXPECT_EQ(plugin->getTuningCount(), 1);
 }
 
+TEST_F(PluginState, APresetFileCarriesTheCurrentPresetIntoAnotherInstance)
+{
+    TestPlugin* source = createPlugin();
+    source->duplicatePreset(0, "Other");
+    source->programChanged(1);
+    source->renameCurrent("Bass/Deep");
+    valueOf<float>(*source, "Gain").setValue(4.0f, ParameterMessage::originEditor);
+    valueOf<float>(*source, "Master").setValue(0.75f, ParameterMessage::originEditor);
+    Dictionary written;
+    EXPECT_TRUE(source->writeCurrentPreset(written));
+    File file(install_.str() + "/deep.xml");
+    ASSERT_TRUE(written.save(file));
+
+    TestPlugin* target = createPlugin();
+    Dictionary read;
+    ASSERT_TRUE(read.load(file));
+    EXPECT_EQ(read.getArraySize("programs"), 1u);
+    EXPECT_TRUE(target->importPrograms(read, 0));
+    EXPECT_EQ(target->getCount(), 1);
+    EXPECT_EQ(target->getCurrent()->getTitle(Preset::titleFull), "Bass/Deep");
+    EXPECT_EQ(valueOf<float>(*target, "Gain").getValue(), 4.0f);
+    EXPECT_EQ(valueOf<float>(*target, "Master").getValue(), 0.75f);
+}
+
 // --- Files and the samples they name ------------------------------------------------------------------
 
 TEST_F(PluginState, APresetFileMakesItsSamplesReferencesIntoItself)
