@@ -37,8 +37,10 @@ PresetsLibrary* Program::getLibrary()
 void Program::init()
 {
     Radio::init();
-    // Under "parameters", where applyTo and write look: an initialised program holds the module's values
-    // and has something to go back to.
+    // A new program takes the module's values under "parameters", where applyTo and write look, and
+    // counts them as saved; a copy keeps the values it was copied with.
+    if (current_.findDict(parametersKey))
+        return;
     storeFrom();
     saved_.assign(current_);
 }

@@ -32,7 +32,8 @@ public:
     Program& operator=(const Program&) = delete;
     ~Program() override;
 
-    // Takes the module's present values, as storeFrom does, and counts them as saved.
+    // A program without values takes the module's present values, as storeFrom does, and counts them as
+    // saved; a copy keeps its own.
     void init() override;
     void exit() override;
     // A parameter message naming an exported parameter of realm 1 of the module's tree, other than one

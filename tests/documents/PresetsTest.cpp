@@ -393,12 +393,21 @@ TEST(PresetsLibrary, DuplicateAndCopyPresets)
     EXPECT_EQ(library.names(), (std::vector<std::string>{"Bass/Warm", "Clean", "Bass/Deep"}));
     EXPECT_NE(library.getPreset(2)->getId(), library.getPreset(0)->getId());
 
+    // A copy carries the values of the preset it copies, current or not.
+    library.select(1);
+    library.select(2);
+    EXPECT_FLOAT_EQ(library.module().gain(), 0.1f);
+    library.select(0);
+    EXPECT_EQ(library.duplicatePreset(1, "Clean copy"), 3);
+    library.select(3);
+    EXPECT_FLOAT_EQ(library.module().gain(), 0.2f);
+
     library.select(1);
     library.copyPreset(0, 1, "Lead/Warm copy");
     EXPECT_EQ(library.getCurrent()->getTitle(Preset::titleFull), "Lead/Warm copy");
     EXPECT_FLOAT_EQ(library.module().gain(), 0.1f); // the current one takes the values at once
     library.copyPreset(0, 5, "Nowhere");
-    EXPECT_EQ(library.getCount(), 3);
+    EXPECT_EQ(library.getCount(), 4);
 }
 
 TEST(PresetsLibrary, FavouritesWriteEverySlotAndReadOnlyThoseThatExist)
