@@ -55,6 +55,7 @@ public:
         void setFree(bool free) { free_ = free; }
 
     private:
+        // Raw: the handles share it, and the last one that shares the count deletes it.
         IOChannel<float>* channel_;
         bool free_ = true;
     };

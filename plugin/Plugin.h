@@ -80,8 +80,9 @@ public:
     // members. The product's destructor runs first.
     ~Plugin() override;
 
-    // The product's plug-in from the description, initialised. Whatever creating or initialising throws
-    // is caught here and logged, and the instance is not created: the answer is then null.
+    // The product's plug-in from the description, initialised, owned by the caller (the host binding's
+    // process object; raw, as the description's factory makes it). Whatever creating or initialising
+    // throws is caught here and logged, and the instance is not created: the answer is then null.
     static Plugin* createInstance(HostInterface* host, int32_t instanceTag);
 
     // --- Life --------------------------------------------------------------------------------------
@@ -290,6 +291,7 @@ private:
     uint64_t serial_ = 0;
     int32_t instanceTag_;
     HostInterface* host_;
+    // One counted reference on each (SharedObject), given up at the end.
     std::vector<Module*> modules_;
     std::unique_ptr<std::atomic<Module*>[]> audioModules_;
     std::atomic<int32_t> audioModuleCount_{0};
