@@ -92,9 +92,9 @@ int32_t Module::getLatency() const
     return engine_ ? engine_->getLatency() : 0;
 }
 
-double Module::getFrequency(int32_t key, double detune) const
+double Module::getFrequency(int32_t key, double cents) const
 {
-    return plugin_ ? plugin_->getFrequency(key, detune) : 0.0;
+    return plugin_ ? plugin_->getFrequency(key, cents) : 0.0;
 }
 
 void Module::attachSample(SampleSource* sample, const SampleRegion& region)

@@ -4,6 +4,7 @@
 #include "foundation/Radio.h"
 #include "foundation/SharedObject.h"
 #include "realtime/RelaxedAtomic.h"
+#include "plugin/audio/FrequencySource.h"
 #include "plugin/audio/IOChannel.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ struct SampleRegion;
 // Threads: process runs on the audio thread (it reads the enabled flag and calls the engine's render);
 // everything else on the main thread. The pool is filled at init so that the audio side could take
 // scratch channels without allocating; it is not safe between threads.
-class Module : public Radio, public SharedObject, public ModuleIdentity
+class Module : public Radio, public SharedObject, public ModuleIdentity, public FrequencySource
 {
 public:
     static constexpr int32_t initialTempBuffers = 32;
@@ -97,8 +98,8 @@ public:
     void setGain(float gain) { gain_ = gain; }
     // The engine's latency in samples; 0 without an engine.
     int32_t getLatency() const;
-    // The frequency of the key through the plug-in's current tuning.
-    double getFrequency(int32_t key, double detune) const;
+    // The frequency of the key through the plug-in's current tuning; 0 without a plug-in.
+    double getFrequency(int32_t key, double cents) const override;
     void attachSample(SampleSource* sample, const SampleRegion& region);
     // This module's program in the plug-in's current preset, or null.
     Program* getPresetEntry() const;

@@ -263,13 +263,16 @@ bool Plugin::readTunings(const Dictionary& document)
         currentTuning_ = 0;
     const uint32_t count = document.getArraySize("tunings");
     for (uint32_t i = 0; i < count; ++i)
-        if (const Dictionary::View entry = document.getArrayItem("tunings", i))
-        {
-            // "current" too: it reads as the default tuning, which selects the tuning of its name.
-            Tuning tuning;
-            tuning.load(*entry);
-            addTuning(tuning);
-        }
+    {
+        const Dictionary::View entry = document.getArrayItem("tunings", i);
+        // An entry without tuning values ("current") would only select the default tuning, which the
+        // current position read below decides anyway; it is not loaded as a scale without factors.
+        if (!entry || (!entry->hasValue("description") && entry->countChildren("factor") == 0))
+            continue;
+        Tuning tuning;
+        tuning.load(*entry);
+        addTuning(tuning);
+    }
     uint32_t current = 0;
     if (const Dictionary::View list = document.getArray("tunings"); list && list->get("current", current))
         selectTuning(current > uint32_t(INT32_MAX) ? -1 : int32_t(current));

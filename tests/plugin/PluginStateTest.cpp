@@ -115,9 +115,12 @@ TEST_F(PluginState, AFreshStateHoldsOneTuningAndReadsBackToIt)
     EXPECT_EQ(tunings->getChild(1)->getString("description"), "Equal Temperament");
 
     TestPlugin* fresh = createPlugin();
+    const LogCapture log;
     EXPECT_TRUE(fresh->load(document));
     EXPECT_EQ(fresh->getTuningCount(), 1);
     EXPECT_EQ(fresh->getCurrentTuning(), 0);
+    // "current" is no scale of its own, so nothing falls back to equal temperament.
+    EXPECT_EQ(loggedText(log).find("no usable frequencies"), std::string::npos) << loggedText(log);
 }
 
 TEST_F(PluginState, TuningsReadBackWithTheirCurrentOne)
