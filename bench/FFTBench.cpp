@@ -10,21 +10,10 @@
 #include <kiss_fftr.h>
 
 #include <bit>
-#include <random>
 #include <vector>
 
 namespace
 {
-
-std::vector<float> noise(size_t n)
-{
-    std::mt19937 generator(11);
-    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (float& v : x)
-        v = value(generator);
-    return x;
-}
 
 void vectorLibrary(benchmark::State& state)
 {
@@ -32,7 +21,7 @@ void vectorLibrary(benchmark::State& state)
     zevo::platform::RealFFT* spec = nullptr;
     zevo::platform::createRealFFT(spec, std::countr_zero(static_cast<uint32_t>(n)),
                                   zevo::platform::FFTScaling::bySqrtN);
-    std::vector<float> x = noise(size_t(n)), spectrum(size_t(n) + 2);
+    std::vector<float> x = zevo::test::uniformNoise(size_t(n), 11), spectrum(size_t(n) + 2);
     for (auto _ : state)
     {
         zevo::platform::forwardRealFFT(x.data(), spectrum.data(), spec);
@@ -49,7 +38,7 @@ void kissFFTAlone(benchmark::State& state)
     const auto n = static_cast<int>(state.range(0));
     kiss_fftr_cfg forward = kiss_fftr_alloc(n, 0, nullptr, nullptr);
     kiss_fftr_cfg inverse = kiss_fftr_alloc(n, 1, nullptr, nullptr);
-    std::vector<float> x = noise(size_t(n));
+    std::vector<float> x = zevo::test::uniformNoise(size_t(n), 11);
     std::vector<kiss_fft_cpx> spectrum(size_t(n) / 2 + 1);
     for (auto _ : state)
     {
@@ -66,7 +55,7 @@ BENCHMARK(kissFFTAlone)->RangeMultiplier(2)->Range(256, 8192)->Complexity(benchm
 void directTransform(benchmark::State& state)
 {
     const auto n = size_t(state.range(0));
-    const std::vector<float> x = noise(n);
+    const std::vector<float> x = zevo::test::uniformNoise(n, 11);
     for (auto _ : state)
     {
         const std::vector<double> spectrum = zevo::test::directDft(x);
@@ -89,7 +78,7 @@ void fftEffect(benchmark::State& state)
     fft.setWindowType(4);
     fft.setWindowFlags(zevo::FFTBase<float>::windowBeforeForward);
     fft.setSize(n);
-    std::vector<float> samples = noise(512);
+    std::vector<float> samples = zevo::test::uniformNoise(512, 11);
     zevo::IOChannel<float> input(512, samples.data());
     input.setLength(512);
     zevo::IOChannel<float> output(512, nullptr);

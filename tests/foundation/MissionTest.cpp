@@ -56,7 +56,7 @@ private:
     bool loads_;
 };
 
-class FakeDescription : public ProductDescription
+class FakeDescription : public NamedProduct
 {
 public:
     explicit FakeDescription(bool resourcesLoad = true) : resourcesLoad_(resourcesLoad) {}
@@ -71,15 +71,6 @@ public:
         ++observed.inits;
         initMessageTexts(getPluginName());
         initAlerts(getPluginName(), "support@kelto.com");
-    }
-    std::string getSystemInfoText() const override { return "Build type: Test (i386)\nCPU: Test (x1)\n"; }
-    std::string getMakerName() const override { return "Kelto"; }
-    std::string getPluginName() const override { return "Vantrel Limiter"; }
-    std::string getVersionText() const override { return "1.0"; }
-    std::string getProductRegistryKey() const override { return productKey; }
-    RegistryRoot getRegistryRoot(bool user) const override
-    {
-        return user ? RegistryRoot::User : RegistryRoot::Machine;
     }
     ResourceCache* createResources() const override { return new FakeResources(resourcesLoad_); }
 

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -44,16 +43,6 @@ struct Transform
     VectorStatus status;
 };
 
-std::vector<float> noise(size_t n, uint32_t seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (float& v : x)
-        v = value(generator);
-    return x;
-}
-
 std::vector<float> tone(size_t n, double cycles, double phase)
 {
     std::vector<float> x(n);
@@ -78,7 +67,7 @@ TEST(VectorLibrary, ForwardAgreesWithTheDirectTransformAndInverseUndoesIt)
     {
         const size_t n = size_t(1) << order;
         const Case cases[] = {
-            {"noise", noise(n, static_cast<uint32_t>(order))},
+            {"noise", zevo::test::uniformNoise(n, static_cast<uint32_t>(order))},
             {"tone at bin 1", tone(n, 1.0, 0.0)},
             {"tone between bins", tone(n, n / 4.0 + 0.37, 0.5)},
             {"Nyquist", tone(n, n / 2.0, 0.0)},
@@ -118,7 +107,7 @@ TEST(VectorLibrary, KeepsTheEnergyOfTheSignal)
     {
         const size_t n = size_t(1) << order;
         Transform transform(order);
-        const std::vector<float> x = noise(n, 99);
+        const std::vector<float> x = zevo::test::uniformNoise(n, 99);
         const std::vector<float> spectrum = transform.forward(x);
         double time = 0.0, frequency = 0.0;
         for (const float v : x)
@@ -162,7 +151,7 @@ TEST(VectorLibrary, SmallTransformsByValue)
 TEST(VectorLibrary, UnscaledTransformsRoundTripToNTimes)
 {
     Transform transform(4, FFTScaling::none);
-    const std::vector<float> x = noise(16, 5);
+    const std::vector<float> x = zevo::test::uniformNoise(16, 5);
     const std::vector<float> back = transform.inverse(transform.forward(x));
     for (size_t t = 0; t < x.size(); ++t)
         EXPECT_NEAR(back[t], 16.0f * x[t], 1e-4);

@@ -4,6 +4,7 @@
 #include "plugin/audio/SpectrumAnalyzer.h"
 #include "tests/support/AllocationHook.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/DirectDft.h"
 #include "tests/support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -11,7 +12,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,16 +22,6 @@ using namespace zevo;
 using test::Channel;
 using test::holding;
 using test::valid;
-
-std::vector<float> noise(size_t n, uint32_t seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (float& v : x)
-        v = value(generator);
-    return x;
-}
 
 // The signal through the FFT in blocks of the given length, concatenated.
 std::vector<float> run(FFT<float>& fft, const std::vector<float>& signal, size_t block)
@@ -115,7 +105,7 @@ TEST(FFTWindow, BesselFunction)
 
 TEST(FFT, TheOutputIsTheInputDelayedByNMinusOneForEveryBlockLength)
 {
-    const std::vector<float> signal = noise(4000, 1);
+    const std::vector<float> signal = test::uniformNoise(4000, 1);
     for (const int32_t overlap : {1, 2, 4})
         for (const size_t block : {1, 7, 100, 128, 256, 500, 768, 3000})
         {
@@ -131,7 +121,7 @@ TEST(FFT, WindowedFramesAddUpToTheInput)
     // Square-root Hann before and after: the two make a Hann window, whose frames at an overlap of 2 and
     // 4 add up to a constant that the normalisation takes out (within what a frame of N - 1 intervals
     // misses of the periodic window).
-    const std::vector<float> signal = noise(6000, 2);
+    const std::vector<float> signal = test::uniformNoise(6000, 2);
     for (const int32_t overlap : {2, 4})
     {
         auto fft = makeFFT(1024, overlap, 7,
@@ -207,7 +197,7 @@ TEST(FFT, ListenersSeeEveryFrameInOrderAndShapeTheOutput)
     fft->addListener(&b);
     fft->addListener(&a);
     fft->setGain(0.5f);
-    const std::vector<float> signal = noise(200, 3);
+    const std::vector<float> signal = test::uniformNoise(200, 3);
     const std::vector<float> out = run(*fft, signal, 200);
     std::vector<float> doubled(signal);
     for (float& v : doubled)
@@ -261,20 +251,20 @@ TEST(FFT, SizesWithoutATransformPassSilenceAndAreLoggedOnce)
 
 TEST(FFT, BlocksLongerThanItsRingsAndOutputsShorterThanTheInput)
 {
-    const std::vector<float> signal = noise(100000, 4);
+    const std::vector<float> signal = test::uniformNoise(100000, 4);
     auto fft = makeFFT(1024, 2);
     EXPECT_LT(delayError(signal, run(*fft, signal, signal.size()), 1023), 1e-5);
 
     Channel output(100, nullptr);
     output.setSize(100);
-    EXPECT_EQ(fft->process(holding(noise(300, 5)), output), 100);
+    EXPECT_EQ(fft->process(holding(test::uniformNoise(300, 5)), output), 100);
     EXPECT_EQ(output.getLength(), 100);
 }
 
 TEST(FFT, ProcessingAllocatesNothing)
 {
     auto fft = makeFFT(2048, 4, 4, FFTBase<float>::windowBeforeForward);
-    Channel input = holding(noise(4096, 6));
+    Channel input = holding(test::uniformNoise(4096, 6));
     Channel output(4096, nullptr);
     test::AllocationCounter counter;
     for (int i = 0; i < 4; ++i)

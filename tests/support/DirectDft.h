@@ -1,14 +1,27 @@
 #pragma once
 
 // The discrete Fourier transform of real samples by its definition, in double: the reference the FFT is
-// checked against, and the cost it is measured against. O(N^2).
+// checked against, and the cost it is measured against. O(N^2). And the noise it is fed.
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace zevo::test
 {
+
+// n samples uniform in [-1, 1], the same for the same seed.
+inline std::vector<float> uniformNoise(size_t n, uint32_t seed)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    std::vector<float> x(n);
+    for (float& v : x)
+        v = value(generator);
+    return x;
+}
 
 // N / 2 + 1 bins as (real, imaginary) pairs, DC to Nyquist, with e^(-i) and the given scale.
 template <class Sample>

@@ -3,6 +3,7 @@
 // A process of its own for each start of the controller, and the installed state it starts from: fresh
 // registry hives, log, data and documents folders, and an install folder for the resources.
 
+#include "foundation/ProductDescription.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/RegistryHive.h"
@@ -42,6 +43,24 @@ namespace zevo::test
 int reportChildResults(const ::testing::TestPartResultArray& results);
 
 inline constexpr const char* productKey = "Software\\Kelto\\Vantrel Limiter";
+
+// A product's description with its names, version and registry key, and nothing else: no work at init,
+// no resources.
+class NamedProduct : public ProductDescription
+{
+public:
+    void init() override {}
+    std::string getSystemInfoText() const override { return "Build type: Test (i386)\nCPU: Test (x1)\n"; }
+    std::string getMakerName() const override { return "Kelto"; }
+    std::string getPluginName() const override { return "Vantrel Limiter"; }
+    std::string getVersionText() const override { return "1.0"; }
+    std::string getProductRegistryKey() const override { return productKey; }
+    RegistryRoot getRegistryRoot(bool user) const override
+    {
+        return user ? RegistryRoot::User : RegistryRoot::Machine;
+    }
+    ResourceCache* createResources() const override { return nullptr; }
+};
 
 // The folder of the installed-resources fixtures.
 std::string resourcesData();
