@@ -3,8 +3,10 @@
 #include "foundation/Error.h"
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
+#include "platform/FixedText.h"
 #include "platform/Folders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -60,17 +62,16 @@ Logger::Logger(int32_t threshold, Options options)
         platform::makeFolders(folder);
         path_ = folder + "/" + pluginName_ + ".log";
     }
-    // A file that cannot be created leaves a stream in a failed state, which swallows the lines.
-    file_ = std::make_unique<std::ofstream>();
+    // A file that cannot be created swallows the lines.
     if (!path_.empty())
-        file_->open(path_, std::ios::out | std::ios::trunc | std::ios::binary);
+        file_.open(path_);
     logBanner("started");
 }
 
 Logger::~Logger()
 {
     logBanner("stopped");
-    file_.reset();
+    file_.close();
     values_.clear();
 }
 
@@ -111,32 +112,54 @@ void Logger::logValue(int32_t level, const std::string& key, int32_t value)
     logText(level, key + " is now " + std::to_string(value));
 }
 
+void Logger::writePrefix(char* prefix, std::size_t& length) const noexcept
+{
+    const double seconds = clock_() - startTime_;
+    const int64_t elapsed = seconds > 0.0 ? static_cast<int64_t>(seconds * 1000.0 + 0.5) : 0;
+    platform::FixedText<prefixLimit> text;
+    text.appendDecimal(elapsed / 3600000, 2)
+        .append(":")
+        .appendDecimal(elapsed / 60000 % 60, 2)
+        .append(":")
+        .appendDecimal(elapsed / 1000 % 60, 2)
+        .append(":")
+        .appendDecimal(elapsed % 1000, 3)
+        .append(" | ");
+    std::memcpy(prefix, text.c_str(), text.size());
+    length = text.size();
+}
+
+void Logger::writeLine(const char* line, std::size_t length) const noexcept
+{
+    // One write for the whole line, so lines of other threads never come in between.
+    file_.write(line, length);
+}
+
 void Logger::logLine(int32_t level, const char* format, va_list arguments)
 {
     if (!format || strnlen(format, formatLimit) >= formatLimit || level < threshold_.load())
         return;
 
     std::lock_guard<std::mutex> hold(mutex_);
-    std::vsnprintf(buffer_, sizeof buffer_, format, arguments);
+    std::size_t length = 0;
+    writePrefix(buffer_, length);
+    const int wanted = std::vsnprintf(buffer_ + length, bufferSize, format, arguments);
+    length += wanted < 0 ? 0 : std::min<std::size_t>(std::size_t(wanted), bufferSize - 1);
+    buffer_[length++] = '\n';
+    writeLine(buffer_, length);
+}
 
-    const int64_t elapsed = std::llround((clock_() - startTime_) * 1000.0);
-    char prefix[96];
-    std::snprintf(prefix, sizeof prefix, "%02lld:%02lld:%02lld:%03lld | ", (long long)(elapsed / 3600000),
-                  (long long)(elapsed / 60000 % 60), (long long)(elapsed / 1000 % 60),
-                  (long long)(elapsed % 1000));
-
-    if (file_)
-    {
-        *file_ << prefix << buffer_ << '\n';
-        file_->flush();
-    }
-    else
-    {
-        // Stand-in for the debugger output.
-        std::fputs(prefix, stderr);
-        std::fputs(buffer_, stderr);
-        std::fputs("\n", stderr);
-    }
+void Logger::logFromSignal(int32_t level, const char* text) const noexcept
+{
+    if (!text || level < threshold_.load())
+        return;
+    char line[prefixLimit + signalLineLimit + 1];
+    std::size_t length = 0;
+    writePrefix(line, length);
+    for (std::size_t i = 0; text[i] != '\0' && i < signalLineLimit; ++i)
+        line[length++] = text[i];
+    line[length++] = '\n';
+    writeLine(line, length);
 }
 
 } // namespace zevo

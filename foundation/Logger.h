@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/AppendFile.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@ public:
     static constexpr std::size_t bufferSize = 65536;
     // Formats of this length or longer are dropped.
     static constexpr std::size_t formatLimit = 512;
+    static constexpr std::size_t prefixLimit = 32;
 
     Logger(int32_t threshold, Options options);
     Logger(const Logger&) = delete;
@@ -62,6 +64,10 @@ public:
     void logError(int32_t level, const Error& error);
     // "<key> is now <value>", only when the value differs from the last one logged for the key.
     void logValue(int32_t level, const std::string& key, int32_t value);
+    // For a signal handler: the text as it is, in a line of its own, with async-signal-safe calls only
+    // (no lock, no allocation, no formatting library). A text longer than signalLineLimit is cut.
+    void logFromSignal(int32_t level, const char* text) const noexcept;
+    static constexpr std::size_t signalLineLimit = 1024;
 
     const std::string& getPath() const { return path_; }
 
@@ -73,7 +79,11 @@ private:
     void logLine(int32_t level, const char* format, va_list arguments) __attribute__((format(printf, 3, 0)));
     void logBanner(const char* what);
 
-    std::unique_ptr<std::ofstream> file_;
+    // The time since the start as "hh:mm:ss:mmm | ", without formatting library.
+    void writePrefix(char* prefix, std::size_t& length) const noexcept;
+    void writeLine(const char* line, std::size_t length) const noexcept;
+
+    platform::AppendFile file_;
     std::atomic<int32_t> threshold_;
     Clock clock_;
     double startTime_;
@@ -81,7 +91,8 @@ private:
     std::string path_;
     std::mutex mutex_;
     std::map<std::string, int32_t> values_;
-    char buffer_[bufferSize];
+    // The line being written: the prefix, then at most bufferSize - 1 characters of text and the end.
+    char buffer_[prefixLimit + bufferSize + 1];
 };
 
 // The process logger: null until the process controller installs one and after it removed it.

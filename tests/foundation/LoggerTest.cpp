@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -65,6 +66,20 @@ protected:
     zevo::test::TestFolder folder_;
     double now_ = 100.0;
 };
+
+TEST_F(LoggerTest, ASignalHandlersLineIsWrittenAsItIs)
+{
+    auto logger = makeLogger(2);
+    now_ = 100.0 + 3723.004;
+    logger->logFromSignal(2, "caught %s, 100%");
+    logger->logFromSignal(1, "below the threshold");
+    logger->logFromSignal(2, nullptr);
+    logger->logFromSignal(3, std::string(Logger::signalLineLimit + 10, 'x').c_str());
+    const auto lines = linesAfterStart(std::move(logger));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "01:02:03:004 | caught %s, 100%");
+    EXPECT_EQ(lines[1], "01:02:03:004 | " + std::string(Logger::signalLineLimit, 'x'));
+}
 
 TEST_F(LoggerTest, WritesIntoTheMakersFolderAndTruncatesAnOldLog)
 {
