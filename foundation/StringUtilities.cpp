@@ -144,6 +144,27 @@ std::string toHexBytes(const std::string& bytes)
     return result;
 }
 
+std::string percentEncode(const std::string& text)
+{
+    static constexpr char upper[] = "0123456789ABCDEF";
+    std::string result;
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved)
+            result += c;
+        else
+        {
+            result += '%';
+            result += upper[byte >> 4];
+            result += upper[byte & 15];
+        }
+    }
+    return result;
+}
+
 char* intToString(int32_t number, char* buffer, size_t capacity, int radix)
 {
     if (capacity == 0)

@@ -41,6 +41,9 @@ uint64_t parseHex(const std::string& text);
 std::string toHex(uint64_t value, int count);
 // Every byte of the text as two lowercase hexadecimal digits, in order, without separators.
 std::string toHexBytes(const std::string& bytes);
+// The text for a URL's query (RFC 3986): letters, digits and "-._~" as they are, every other byte as
+// "%" and two uppercase hexadecimal digits.
+std::string percentEncode(const std::string& text);
 
 // The digits of number in radix 2 to 36 ('0' plus each digit's value, so radixes above 10 use the
 // characters after '9'), with a terminating zero, in buffer. Zero and negative numbers give "0".

@@ -3,6 +3,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Radio.h"
 #include "platform/Semaphore.h"
+#include "platform/SignalStack.h"
 #include "platform/ThreadPriority.h"
 
 #include <system_error>
@@ -140,6 +141,8 @@ void Thread::stop()
 
 void Thread::loop(std::shared_ptr<Shared> shared)
 {
+    // Room for the crash handler even when a job overflows the thread's stack.
+    const platform::SignalStack signalStack;
     shared->threadId = platform::currentThreadId();
     if (shared->priority != platform::priorityNormal)
         platform::setThreadPriority(shared->threadId, shared->priority);

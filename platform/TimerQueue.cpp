@@ -1,6 +1,7 @@
 #include "platform/TimerQueue.h"
 
 #include "platform/Clock.h"
+#include "platform/SignalStack.h"
 
 #include <algorithm>
 #include <atomic>
@@ -202,6 +203,8 @@ std::map<TimerQueue::Id, TimerQueue::Entry>::iterator TimerQueue::nextDue()
 
 void TimerQueue::run()
 {
+    // Room for the crash handler even when a timer's listener overflows the thread's stack.
+    const SignalStack signalStack;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!closed_)
     {

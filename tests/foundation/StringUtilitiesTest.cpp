@@ -81,6 +81,8 @@ TEST(StringUtilities, HexAndIntegerTexts)
     EXPECT_EQ(toHex(5, 0), "");
     EXPECT_EQ(toHexBytes(std::string("\x00\xab\x7f", 3)), "00ab7f");
     EXPECT_EQ(toHexBytes(""), "");
+    EXPECT_EQ(percentEncode("Az09-._~"), "Az09-._~");
+    EXPECT_EQ(percentEncode("a b&c=d\r\n%\xe9"), "a%20b%26c%3Dd%0D%0A%25%E9");
 
     const struct
     {
