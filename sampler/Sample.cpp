@@ -4,11 +4,14 @@
 #include "foundation/Logger.h"
 #include "foundation/StringUtilities.h"
 #include "plugin/audio/FrequencySource.h"
+#include "plugin/audio/IOChannel.h"
+#include "plugin/audio/Resampler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <new>
 
 namespace zevo
@@ -68,6 +71,25 @@ Sample::Sample(Radio* owner, const File& file, bool withData) : Radio(owner)
 Sample::Sample(const Sample& other) : Radio(other), SharedObject(), SampleSource()
 {
     copyFrom(other);
+}
+
+Sample::Sample(const Sample& other, int32_t targetRate) : Sample(other)
+{
+    const size_t count = valueCount(descriptor_.channels, descriptor_.frames);
+    if (descriptor_.data == nullptr || count == 0 || count > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return;
+    try
+    {
+        IOChannel<float> values(static_cast<int32_t>(count), descriptor_.data);
+        values.setLength(static_cast<int32_t>(count));
+        Resampler resampler(getParent(), Resampler::modeLinear, targetRate);
+        resampler.processInPlace(values);
+        setGuard();
+    }
+    catch (const std::exception& exception)
+    {
+        logText(3, std::string("caught exception: ") + exception.what());
+    }
 }
 
 Sample& Sample::operator=(const Sample& other)

@@ -84,6 +84,9 @@ public:
     Sample(Radio* owner, const File& file, bool withData);
     // Everything but the share count and the bus connections, with a copy of the data.
     Sample(const Sample& other);
+    // The copy, its data then passed once through a linear resampler for the target rate (as one
+    // channel of all its values): the effective rate drops to the target, the frames stay.
+    Sample(const Sample& other, int32_t targetRate);
     Sample& operator=(const Sample& other);
     ~Sample() override;
 

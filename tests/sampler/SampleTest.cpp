@@ -136,6 +136,39 @@ TEST(Sample, ACopyHasItsOwnCountAndData)
     EXPECT_EQ(emptyCopy.getFrameCount(), 0);
 }
 
+TEST(Sample, ARateCopyKeepsItsFramesAndLowersTheEffectiveRate)
+{
+    std::vector<float> alternating(100);
+    for (size_t i = 0; i < alternating.size(); ++i)
+        alternating[i] = i % 2 == 0 ? 1.0f : -1.0f;
+    const SharedObjectPtr<Sample> original = monoSample(alternating);
+    original->setRootKey(50);
+    original->setLoop(Sample::loopInRelease, 10, 90);
+
+    // Without a plug-in the host rate is 44100: the same rate changes nothing.
+    const SharedObjectPtr<Sample> same(new Sample(*original, 44100));
+    EXPECT_EQ(valuesOf(*same), alternating);
+
+    const SharedObjectPtr<Sample> quarter(new Sample(*original, 11025));
+    EXPECT_EQ(quarter->getRefCount(), 1);
+    ASSERT_EQ(quarter->getFrameCount(), 100);
+    EXPECT_EQ(quarter->getRootKey(), 50);
+    EXPECT_EQ(quarter->getLoopEnd(), original->getLoopEnd());
+    EXPECT_EQ(quarter->getSampleRate(), 44100) << "the rate it is played at";
+    const std::vector<float> smoothed = valuesOf(*quarter);
+    EXPECT_NE(smoothed, alternating);
+    for (const float value : smoothed)
+        EXPECT_LE(std::abs(value), 1.0f);
+    expectGuard(*quarter);
+    EXPECT_EQ(valuesOf(*original), alternating);
+
+    test::LogCapture log;
+    const SharedObjectPtr<Sample> unusable(new Sample(*original, 0));
+    EXPECT_EQ(valuesOf(*unusable), alternating);
+    const SharedObjectPtr<Sample> empty(new Sample(Sample(nullptr), 22050));
+    EXPECT_EQ(empty->getFrameCount(), 0);
+}
+
 TEST(Sample, TheBaseLoadsAndSavesNoFile)
 {
     test::LogCapture log;
