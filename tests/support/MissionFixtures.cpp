@@ -28,6 +28,12 @@ std::string resourcesData()
     return std::string(root ? root : "tests/data") + "/resources";
 }
 
+std::string productResources()
+{
+    const char* folder = std::getenv("ZEVO_RESOURCES");
+    return folder && *folder ? folder : ZEVO_PRODUCT_RESOURCES;
+}
+
 InstalledProduct::InstalledProduct()
 {
     platform::overrideRoot(platform::Root::LocalAppData, root_.str() + "/state");

@@ -65,6 +65,10 @@ public:
 // The folder of the installed-resources fixtures.
 std::string resourcesData();
 
+// The product's own installed files (resources/ of the source tree, or $ZEVO_RESOURCES): point the
+// installation value "InstallPath" at it to run with them.
+std::string productResources();
+
 // A product installed in temporary folders and hives for one test, with the start's log file.
 class InstalledProduct
 {
