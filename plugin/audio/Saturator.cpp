@@ -131,16 +131,33 @@ int32_t Saturator::processInPlace(Channel& channel)
     return process(channel, channel);
 }
 
-int32_t Saturator::process(const Channel& input, Channel& output)
+float Saturator::beginBlock(int32_t frames)
 {
     // Hold before the new target: in that order a target set during bypass waits for its end.
     amount_.hold(isBypassed());
     if (const ValueMailbox::Taken taken = requested_.take(); taken.posted)
         amount_.setTarget(taken.value);
-
-    const int32_t n = input.getLength();
     const float s = amount_.getCurrent();
-    amount_.advance(n);
+    amount_.advance(frames);
+    return s;
+}
+
+void Saturator::saturateBlock(float s, const float* in, float* out, int32_t frames)
+{
+    // A steady amount keeps its curve from block to block.
+    if (s != curve_.amount)
+    {
+        const float k = static_cast<float>(std::pow(2.0, 3.0 * s - 1.0));
+        const double g = std::pow(tenToThePoint3, static_cast<double>(s));
+        curve_ = {s, k, static_cast<float>(g / atanApprox(k))};
+    }
+    saturate(in, out, frames, curve_.k, curve_.norm);
+}
+
+int32_t Saturator::process(const Channel& input, Channel& output)
+{
+    const int32_t n = input.getLength();
+    const float s = beginBlock(n);
     const int32_t m = std::clamp(output.getSize(), 0, std::max(n, 0));
     const float* in = input.getData();
     float* out = output.getData();
@@ -150,14 +167,21 @@ int32_t Saturator::process(const Channel& input, Channel& output)
             std::memmove(out, in, sizeof(float) * static_cast<std::size_t>(m));
     }
     else
-    {
-        const float k = static_cast<float>(std::pow(2.0, 3.0 * s - 1.0));
-        const double g = std::pow(tenToThePoint3, static_cast<double>(s));
-        const float norm = static_cast<float>(g / atanApprox(k));
-        saturate(in, out, m, k, norm);
-    }
+        saturateBlock(s, in, out, m);
     output.setLength(m);
     return n;
+}
+
+const Saturator::Channel& Saturator::processOrPass(const Channel& input, Channel& output)
+{
+    const int32_t n = input.getLength();
+    const float s = beginBlock(n);
+    if (s == 0.0f)
+        return input;
+    const int32_t m = std::clamp(output.getSize(), 0, std::max(n, 0));
+    saturateBlock(s, input.getData(), output.getData(), m);
+    output.setLength(m);
+    return output;
 }
 
 } // namespace zevo

@@ -29,6 +29,9 @@ public:
     void setAmount(float amount);
     int32_t processInPlace(Channel& channel) override;
     int32_t process(const Channel& input, Channel& output) override;
+    // The same block without the copy at amount exactly 0: the answer is the channel that holds the
+    // result, then the input itself (the output is left alone), else the output.
+    const Channel& processOrPass(const Channel& input, Channel& output);
     // Bypass takes effect at the next block; nothing is transmitted.
     void update() override;
 
@@ -36,7 +39,20 @@ public:
     const ValueSmoother& getAmountSmoother() const { return amount_; }
 
 private:
+    // The curve of one amount: atan(k x) * norm.
+    struct Curve
+    {
+        float amount = 0.0f;
+        float k = 0.0f;
+        float norm = 0.0f;
+    };
+
+    // Takes the block's bypass and target and moves the ramp on; the amount of the block.
+    float beginBlock(int32_t frames);
+    void saturateBlock(float amount, const float* in, float* out, int32_t frames);
+
     ValueSmoother amount_{512, 0.0f};
+    Curve curve_; // audio side
     ValueMailbox requested_;
 };
 

@@ -169,6 +169,37 @@ TEST(Saturator, BypassIsTransparentWhateverTheBlockSizes)
     }
 }
 
+TEST(Saturator, ProcessOrPassLeavesTheCopyOutAtAmountZero)
+{
+    // One saturator processes, its twin processes or passes: the same samples and the same ramp.
+    Saturator processing, passing;
+    const std::vector<float> input = {0.9f, -0.5f, 0.25f, 1.5f, -1.2f, 0.0f, 0.7f};
+    for (float amount : {0.0f, 0.6f, 0.0f})
+    {
+        processing.setAmount(amount);
+        passing.setAmount(amount);
+        for (int32_t block = 0; block < 8; ++block)
+        {
+            const Channel in = holding(input);
+            Channel out = holding(std::vector<float>(input.size(), 9.0f));
+            Channel reference = holding(std::vector<float>(input.size(), 9.0f));
+            processing.process(in, reference);
+            const float amountBefore = passing.getAmountSmoother().getCurrent();
+            const Channel& result = passing.processOrPass(in, out);
+            EXPECT_EQ(processing.getAmountSmoother().getCurrent(), passing.getAmountSmoother().getCurrent());
+            if (amountBefore == 0.0f)
+            {
+                // The input is the result; the output is left alone.
+                EXPECT_EQ(&result, &in);
+                EXPECT_EQ(valid(out), std::vector<float>(input.size(), 9.0f));
+            }
+            else
+                EXPECT_EQ(&result, &out);
+            EXPECT_EQ(valid(result), valid(reference)) << amount << " " << block;
+        }
+    }
+}
+
 TEST(Saturator, NeverWritesPastASmallerOutput)
 {
     Saturator saturator;
