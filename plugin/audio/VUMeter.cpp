@@ -58,11 +58,21 @@ float VUMeter::getPeak() const
     return peak_.load();
 }
 
-float VUMeter::ballistics(float value, double dt) const
+VUMeter::Moment::Moment() : Moment(System::getTime()) {}
+
+double VUMeter::Moment::remaining(int32_t mode, bool rising, double dt)
+{
+    Known& known = known_[size_t(mode >= 0 && mode < 6 ? mode : 5) * 2 + (rising ? 1 : 0)];
+    if (known.dt != dt)
+        known = {dt, zevo::remaining(mode, rising, dt)};
+    return known.remaining;
+}
+
+float VUMeter::ballistics(float value, double dt, Moment& moment) const
 {
     const float current = getLevel();
     const float difference = value - current;
-    const double c = remaining(getMode(), value > current, dt);
+    const double c = moment.remaining(getMode(), value > current, dt);
     const float next = static_cast<float>(current + (1.0 - c) * difference);
     // Long silence would decay into denormals, which read differently depending on the thread's
     // flush modes.
@@ -71,13 +81,19 @@ float VUMeter::ballistics(float value, double dt) const
 
 void VUMeter::update(float value)
 {
-    const double now = System::getTime();
+    Moment moment;
+    update(value, moment);
+}
+
+void VUMeter::update(float value, Moment& moment)
+{
+    const double now = moment.getTime();
     const double dt = std::max(now - lastTime_.load(), 0.0);
     if (value > maximum_)
         value = maximum_;
     if (!(value > 0.0f))
         value = 0.0f;
-    level_.store(ballistics(value, dt));
+    level_.store(ballistics(value, dt, moment));
     lastTime_.store(now);
 
     const float countdown = static_cast<float>(holdCountdown_.load() - dt);
@@ -117,6 +133,12 @@ float VUMeter::detectBlock(const float* samples, int32_t count) const
 int32_t VUMeter::processInPlace(Channel& channel)
 {
     update(detectBlock(channel.getData(), channel.getLength()));
+    return channel.getLength();
+}
+
+int32_t VUMeter::analyse(const Channel& channel, Moment& moment)
+{
+    update(detectBlock(channel.getData(), channel.getLength()), moment);
     return channel.getLength();
 }
 

@@ -4,6 +4,8 @@
 #include "plugin/audio/FiniteSetting.h"
 #include "realtime/RelaxedAtomic.h"
 
+#include <array>
+
 
 namespace zevo
 {
@@ -20,6 +22,32 @@ namespace zevo
 class VUMeter : public Effect
 {
 public:
+    // One reading of the clock for the meters fed together (one block's, say): it computes the
+    // ballistics of each mode, direction and time step once for all of them, the same as each meter
+    // would alone. It belongs to the thread that feeds, for one moment.
+    class Moment
+    {
+    public:
+        // Now, by System::getTime.
+        Moment();
+        explicit Moment(double now) : now_(now) {}
+
+        double getTime() const { return now_; }
+        // The part of a difference that remains after dt seconds.
+        double remaining(int32_t mode, bool rising, double dt);
+
+    private:
+        struct Known
+        {
+            double dt = -1.0; // none yet
+            double remaining = 0.0;
+        };
+
+        double now_;
+        // By mode (every other mode as 5) and direction.
+        std::array<Known, 12> known_{};
+    };
+
     explicit VUMeter(Radio* parent = nullptr);
 
     using Effect::process;
@@ -35,8 +63,10 @@ public:
     void setHoldTime(float seconds) { holdTime_.store(finiteSetting(seconds)); }
     float getHoldTime() const { return holdTime_.load(); }
 
-    // Feeds one value, clamped to [0, 10^0.3] (NaN counts as 0).
+    // Feeds one value, clamped to [0, 10^0.3] (NaN counts as 0), now.
     void update(float value);
+    // The same at the moment.
+    void update(float value, Moment& moment);
     // Level, peak and hold countdown back to 0.
     void reset() override;
     // The meter writes no samples: the output's length becomes 0.
@@ -46,6 +76,8 @@ public:
     // The same analysis of the input, which is then copied to the output.
     int32_t process(const Channel& input, Channel& output) override;
     int32_t analyse(Channel& channel) { return processInPlace(channel); }
+    // The same at the moment.
+    int32_t analyse(const Channel& channel, Moment& moment);
 
     // The detector: the next accumulated value after one sample.
     virtual float detect(float accumulated, float sample) const = 0;
@@ -55,7 +87,7 @@ protected:
     virtual float detectBlock(const float* samples, int32_t count) const;
 
 private:
-    float ballistics(float value, double dt) const;
+    float ballistics(float value, double dt, Moment& moment) const;
 
     RelaxedAtomic<int32_t> mode_{5};
     RelaxedAtomic<float> level_{0.0f};

@@ -73,6 +73,50 @@ TEST_F(VUMeterTest, BallisticsByMode)
     }
 }
 
+TEST_F(VUMeterTest, MetersFedAtOneMomentReadAsIfFedAlone)
+{
+    // Several meters of several modes and directions on one reading of the clock, against the same
+    // meters fed one by one at that time; the moment's clock is the one it was given.
+    const int32_t modes[] = {0, 1, 2, 3, 4, 5, 9, -1};
+    for (float value : {0.9f, 0.05f, 0.0f})
+    {
+        VUMeterPeak together[8], alone[8];
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            together[i].setMode(modes[i]);
+            alone[i].setMode(modes[i]);
+        }
+        clock_.advance(100.0);
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            together[i].update(0.4f);
+            alone[i].update(0.4f);
+        }
+        for (double step : {0.0013, 0.0013, 0.02, 0.0})
+        {
+            clock_.advance(step);
+            VUMeter::Moment moment;
+            for (int32_t round = 0; round < 2; ++round)
+                for (int32_t i = 0; i < 8; ++i)
+                {
+                    together[i].update(value, moment);
+                    alone[i].update(value);
+                }
+            for (int32_t i = 0; i < 8; ++i)
+            {
+                EXPECT_EQ(together[i].getLevel(), alone[i].getLevel()) << modes[i] << " " << value;
+                EXPECT_EQ(together[i].getPeak(), alone[i].getPeak()) << modes[i] << " " << value;
+            }
+        }
+    }
+    EXPECT_EQ(VUMeter::Moment(7.5).getTime(), 7.5);
+    VUMeterPeak meter;
+    Channel block = test::holding({0.25f, -0.75f});
+    VUMeter::Moment moment;
+    EXPECT_EQ(meter.analyse(block, moment), 2);
+    EXPECT_EQ(meter.getLevel(), 0.75f);
+}
+
 TEST_F(VUMeterTest, ThePeakIsHeldForTheHoldTime)
 {
     VUMeterPeak meter;
