@@ -94,10 +94,15 @@ void Engine::attachSample(SampleSource* sample, const SampleRegion& region, int3
     releaseFinishedSamples();
 }
 
-void Engine::render(IOPinConfig&, IOPinConfig& outputs, int32_t frames)
+void Engine::render(IOPinConfig& inputs, IOPinConfig& outputs, int32_t frames)
+{
+    renderAt(inputs, outputs, frames, System::getTime());
+}
+
+void Engine::renderAt(IOPinConfig&, IOPinConfig& outputs, int32_t frames, double now)
 {
     const FlushDenormals flush;
-    measureInterval();
+    measureInterval(now);
     takeAttachedSample();
     play(outputs, frames);
 }
@@ -126,10 +131,9 @@ void Engine::releaseFinishedSamples()
         slot.take();
 }
 
-void Engine::measureInterval()
+void Engine::measureInterval(double now)
 {
     constexpr double smoothing = static_cast<double>(0.1f);
-    const double now = System::getTime();
     if (measuring_)
     {
         const double interval = renderInterval_.load();

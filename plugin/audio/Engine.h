@@ -51,6 +51,8 @@ public:
     // The base measures the render interval and plays the attached sample into the first output pin,
     // with denormals flushed (FlushDenormals); an override holds one around its own work too.
     virtual void render(IOPinConfig& inputs, IOPinConfig& outputs, int32_t frames);
+    // The base's render with the clock (System::getTime) read by the caller at the block's start.
+    void renderAt(IOPinConfig& inputs, IOPinConfig& outputs, int32_t frames, double now);
     virtual int32_t getIntValue(int32_t which);
     virtual double getDoubleValue(int32_t which);
     virtual void setModulation(float value);
@@ -68,7 +70,7 @@ public:
 private:
     struct Playback;
 
-    void measureInterval();
+    void measureInterval(double now);
     void takeAttachedSample();
     // Hands the playback back to the main thread; false, keeping it, while every slot is full.
     bool retire(std::unique_ptr<Playback>& playback);
