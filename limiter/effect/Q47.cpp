@@ -58,6 +58,12 @@ int32_t Q47::processStereo(const IOPin& input, IOPin& output)
     return core_.processReplacing(inputs, outputs, frames);
 }
 
+int32_t Q47::processBuffers(const float* const inputs[2], float* const outputs[2], int32_t frames)
+{
+    const FlushDenormals flush;
+    return core_.processReplacing(inputs, outputs, frames);
+}
+
 int32_t Q47::setParameter(int32_t index, float value)
 {
     return core_.setParameter(index, value);
@@ -96,6 +102,12 @@ float Q47::getMeter(int32_t index) const
     float value = 0.0f; // left alone for an index out of range
     core_.getMeter(index, &value);
     return value;
+}
+
+float Q47::getLinearMeter(int32_t index) const
+{
+    const Q47State* state = core_.getState();
+    return state && index >= 0 && index < Q47State::meterCount ? state->getMeter(index) : 0.0f;
 }
 
 float Q47::getIndicator() const

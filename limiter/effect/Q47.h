@@ -32,6 +32,9 @@ public:
     // becomes n. The core's status (0, -4 while suspended), or -2 for a pin without the two channels.
     // Denormals are flushed meanwhile (FlushDenormals).
     int32_t processStereo(const IOPin& input, IOPin& output) override;
+    // The core on the buffers themselves: two inputs, two outputs (any of them may be the same), of at
+    // least frames samples each. The core's status.
+    int32_t processBuffers(const float* const inputs[2], float* const outputs[2], int32_t frames);
 
     int32_t setParameter(int32_t index, float value);
     // The record's normalised value; 0 for an index out of range.
@@ -45,6 +48,9 @@ public:
     float toPlain(int32_t index, float value) const;
     // 0 for an index out of range.
     float getMeter(int32_t index) const;
+    // The core's meter as the last block left it, linear: the peaks of the inputs (0 to 3) and of the
+    // outputs (6, 7) themselves, the reduction values (4, 5). 0 for an index out of range.
+    float getLinearMeter(int32_t index) const;
     float getIndicator() const;
     // The program a favourite slot holds (-1 empty); 0 for a slot out of range.
     int32_t getFavoriteProgram(int32_t slot) const;

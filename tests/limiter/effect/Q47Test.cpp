@@ -76,6 +76,41 @@ TEST(Q47, InPlaceAndOutOfPlaceGiveTheSameResult)
     EXPECT_LT(inPlace.getMeter(4), 1.0f); // it did limit
 }
 
+TEST(Q47, PlainBuffersGiveWhatPinsGiveAndTheMetersReadLinear)
+{
+    const std::vector<float> left = noise(block * 8, 3), right = noise(block * 8, 4, 0.8f);
+    Q47 pins, buffers;
+    for (int32_t b = 0; b < 8; ++b)
+    {
+        std::vector<float> inL(left.begin() + b * block, left.begin() + (b + 1) * block);
+        std::vector<float> inR(right.begin() + b * block, right.begin() + (b + 1) * block);
+        std::vector<float> outL(block), outR(block), bufL(block), bufR(block);
+        const IOPinStereo input = pinOver(inL, inR);
+        IOPinStereo output = pinOver(outL, outR);
+        ASSERT_EQ(pins.processStereo(input, output), 0);
+        const float* ins[2] = {inL.data(), inR.data()};
+        float* outs[2] = {bufL.data(), bufR.data()};
+        ASSERT_EQ(buffers.processBuffers(ins, outs, block), 0);
+        ASSERT_EQ(outL, bufL) << b;
+        ASSERT_EQ(outR, bufR) << b;
+        // The peaks of what went in and came out, the reduction values as they are.
+        const auto peak = [](const std::vector<float>& v) {
+            float p = 0.0f;
+            for (float x : v)
+                p = std::max(p, std::fabs(x));
+            return p;
+        };
+        EXPECT_EQ(buffers.getLinearMeter(0), peak(inL));
+        EXPECT_EQ(buffers.getLinearMeter(1), peak(inR));
+        EXPECT_EQ(buffers.getLinearMeter(6), peak(bufL));
+        EXPECT_EQ(buffers.getLinearMeter(7), peak(bufR));
+        EXPECT_EQ(buffers.getLinearMeter(4), buffers.getMeter(4));
+        EXPECT_EQ(buffers.getLinearMeter(5), buffers.getMeter(5));
+    }
+    EXPECT_EQ(buffers.getLinearMeter(8), 0.0f);
+    EXPECT_EQ(buffers.getLinearMeter(-1), 0.0f);
+}
+
 TEST(Q47, ReportsTheCoresLatencyAtThePluginsRate)
 {
     Q47 standalone;
