@@ -75,13 +75,14 @@ function(zevo_add_library target)
   set_property(GLOBAL APPEND PROPERTY ZEVO_TARGETS ${target})
 endfunction()
 
-# zevo_test(<folder> [DEPS <targets>...] [THREADED <sources>...])
+# zevo_test(<folder> [DEPS <targets>...] [THREADED <sources>...] [SHARED <sources>...])
 # The test program <folder>_tests from every source in the calling folder, its cases registered with
 # CTest. The THREADED sources, tests that start threads or run code that other threads share, make the
 # program <folder>_threaded_tests instead: its cases carry the label "threaded", and scripts/test runs
 # every case of that label again under ThreadSanitizer (the target threaded_tests builds them all).
+# The SHARED sources (fixtures of the folder) go into both programs.
 function(zevo_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;THREADED" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;THREADED;SHARED" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(threaded "")
   foreach(source ${ARG_THREADED})
@@ -91,6 +92,15 @@ function(zevo_test folder)
     endif()
     list(REMOVE_ITEM sources ${path})
     list(APPEND threaded ${path})
+  endforeach()
+  foreach(source ${ARG_SHARED})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(NOT path IN_LIST sources)
+      message(FATAL_ERROR "zevo_test: ${source} is not a source of ${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+    if(threaded)
+      list(APPEND threaded ${path})
+    endif()
   endforeach()
   zevo_test_program(${folder}_tests SOURCES ${sources} DEPS ${ARG_DEPS})
   if(threaded)
