@@ -1,0 +1,338 @@
+#include "limiter/product/Engine.h"
+
+#include "documents/Parameter.h"
+#include "documents/ParameterValue.h"
+#include "documents/Settings.h"
+#include "foundation/Message.h"
+#include "plugin/audio/FlushDenormals.h"
+#include "plugin/audio/IOConfig.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Vantrel::Limiter
+{
+
+namespace
+{
+
+using zevo::ParameterMessage;
+
+// The plug-in's names of the core's parameters, in the order of the names.
+struct CoreName
+{
+    const char* name;
+    int32_t index;
+};
+constexpr std::array<CoreName, 7> coreNames = {{
+    {"Bypass", 0},
+    {"Knee", 2},
+    {"Link", 1},
+    {"LookAhead", 3},
+    {"Peak", 6},
+    {"Release", 4},
+    {"Threshold", 5},
+}};
+
+constexpr int32_t coreLookAhead = 3;
+constexpr int32_t corePeak = 6;
+constexpr int32_t coreThreshold = 5;
+
+// The core's meters: linear input peaks, reduction values and output peaks of the last block.
+constexpr int32_t meterInputLeft = 0;
+constexpr int32_t meterReductionLeft = 4;
+constexpr int32_t meterOutputLeft = 6;
+
+// The compare gain follows the input level down to -24 dB at most.
+const float compareFloor = static_cast<float>(std::pow(10.0, -1.2));
+
+} // namespace
+
+Engine::Scratch::Scratch(int32_t frames)
+{
+    for (zevo::IOChannel<float>& channel : channels)
+        channel.allocate(frames);
+}
+
+Engine::Engine(zevo::Radio* owner)
+    : zevo::EngineEffect(owner), limiter_(owner),
+      inputMeters_{zevo::VUMeterPeak(owner), zevo::VUMeterPeak(owner)},
+      attenuationMeters_{zevo::VUMeterPeak(owner), zevo::VUMeterPeak(owner)},
+      outputMeters_{zevo::VUMeterPeak(owner), zevo::VUMeterPeak(owner)},
+      saturators_{zevo::Saturator(owner), zevo::Saturator(owner)},
+      gainers_{zevo::Gainer(owner), zevo::Gainer(owner)},
+      scratch_(std::make_unique<Scratch>(initialBlockSize)), offeredRoom_(scratch_->room())
+{
+    for (int32_t c = 0; c < channelCount; ++c)
+    {
+        attenuationMeters_[c].setMode(4);
+        saturators_[c].init();
+    }
+    // Each parameter answers at once with its value, which so becomes the core's.
+    zevo::Settings* tree = getTree();
+    for (const CoreName& entry : coreNames)
+    {
+        if (auto* curve = dynamic_cast<zevo::ParameterValue<float>*>(tree ? tree->findParameter(entry.name, 0) : nullptr))
+            curve->setValueFeedback(this);
+        tuneIn(std::string(entry.name));
+    }
+    for (const char* name : {"Bypass", "Compare", "Drive"})
+        tuneIn(std::string(name));
+}
+
+Engine::~Engine()
+{
+    prepare();
+    // Out of the parameters' lists before the blocks and the curves go.
+    for (const CoreName& entry : coreNames)
+    {
+        tuneOut(std::string(entry.name));
+        if (auto* curve =
+                dynamic_cast<zevo::ParameterValue<float>*>(getTree() ? getTree()->findParameter(entry.name, 0) : nullptr);
+            curve && curve->getDisplay().getFeedback() == this)
+            curve->setValueFeedback(nullptr);
+    }
+    for (const char* name : {"Compare", "Drive"})
+        tuneOut(std::string(name));
+}
+
+int32_t Engine::coreIndex(const std::string& name)
+{
+    for (const CoreName& entry : coreNames)
+        if (name == entry.name)
+            return entry.index;
+    return -1;
+}
+
+zevo::Settings* Engine::getTree() const
+{
+    return dynamic_cast<zevo::Settings*>(getSettings());
+}
+
+void Engine::init()
+{
+    zevo::EngineEffect::init();
+    prepare();
+}
+
+void Engine::publishValues()
+{
+    zevo::Settings* tree = getTree();
+    if (!tree)
+        return;
+    for (const CoreName& entry : coreNames)
+        tree->setFloat(zevo::ParameterAddress{entry.name, 0}, limiter_.getParameterValue(entry.index),
+                       ParameterMessage::originFramework);
+}
+
+void Engine::prepare()
+{
+    publishValues();
+    zevo::EngineEffect::prepare();
+}
+
+void Engine::reset()
+{
+    limiter_.reset();
+}
+
+void Engine::setBypass(bool on)
+{
+    zevo::EngineEffect::setBypass(on);
+}
+
+void Engine::setBlockSize(int32_t frames)
+{
+    prepare();
+    collectScratch();
+    if (frames > offeredRoom_)
+    {
+        auto fresh = std::make_unique<Scratch>(frames);
+        offeredRoom_ = fresh->room();
+        // Buffers the audio side never took go here, on this thread.
+        offered_.post(std::move(fresh));
+    }
+    zevo::EngineEffect::setBlockSize(frames);
+}
+
+void Engine::collectScratch()
+{
+    returned_.take();
+}
+
+void Engine::adoptScratch()
+{
+    // Only this side fills the return slot, so one that is empty now stays empty for the post.
+    if (offered_.isEmpty() || !returned_.isEmpty())
+        return;
+    if (std::unique_ptr<Scratch> fresh = offered_.take())
+    {
+        returned_.post(std::move(scratch_));
+        scratch_ = std::move(fresh);
+    }
+}
+
+int32_t Engine::getLatency() const
+{
+    return limiter_.getLatency();
+}
+
+void Engine::idle()
+{
+    zevo::EngineEffect::idle();
+    collectScratch();
+}
+
+zevo::Parameter* Engine::changedParameter(const ParameterMessage& change) const
+{
+    if (auto* parameter = dynamic_cast<zevo::Parameter*>(change.getSource()))
+        return parameter;
+    zevo::Settings* tree = getTree();
+    return tree ? tree->findParameter(change.getName(), change.getSectionIndex()) : nullptr;
+}
+
+bool Engine::receive(zevo::Message& message)
+{
+    auto* change = message.as<ParameterMessage>();
+    if (!change || change->getId() != ParameterMessage::idChanged)
+        return zevo::EngineEffect::receive(message);
+
+    const std::string& name = change->getName();
+    if (name == "Compare")
+    {
+        compare_.store(change->getValue().asBool());
+        return true;
+    }
+    if (name == "Drive")
+    {
+        for (zevo::Saturator& saturator : saturators_)
+            saturator.setAmount(change->getValue().asFloat());
+        return true;
+    }
+    if (name == "Bypass")
+    {
+        const bool on = change->getValue().asBool();
+        setBypass(on);
+        for (zevo::Saturator& saturator : saturators_)
+            saturator.setFlags(zevo::Effect::bypassFlag, on);
+        for (zevo::Gainer& gainer : gainers_)
+            gainer.setFlags(zevo::Effect::bypassFlag, on);
+    }
+    const int32_t index = coreIndex(name);
+    if (index == corePeak || index == coreThreshold)
+    {
+        // The value as shown, which through the core's curve is its plain value in dB.
+        const auto* curve = dynamic_cast<const zevo::ParameterValue<float>*>(changedParameter(*change));
+        const float shown = curve ? curve->getDisplayValue() : limiter_.toPlain(index, change->getNormalized());
+        (index == corePeak ? peak_ : threshold_).store(shown);
+    }
+    if (index >= 0)
+    {
+        const zevo::Parameter* parameter = changedParameter(*change);
+        limiter_.setParameter(index, parameter ? parameter->getNormalized() : change->getNormalized());
+    }
+    if (index == coreLookAhead)
+    {
+        // The host is told the latency once the plug-in exists.
+    }
+    return true;
+}
+
+float Engine::toNormalized(const zevo::Parameter* parameter, const float* plain)
+{
+    const int32_t index = parameter && plain ? coreIndex(parameter->getName()) : -1;
+    return index < 0 ? 0.0f : limiter_.toNormalized(index, *plain);
+}
+
+float Engine::fromNormalized(const zevo::Parameter* parameter, const float* normalized)
+{
+    const int32_t index = parameter && normalized ? coreIndex(parameter->getName()) : -1;
+    return index < 0 ? 0.0f : limiter_.toPlain(index, *normalized);
+}
+
+void Engine::render(zevo::IOPinConfig& inputs, zevo::IOPinConfig& outputs, int32_t frames)
+{
+    const zevo::FlushDenormals flush;
+    adoptScratch();
+    // One reading of the clock for every meter of the block and the render interval.
+    zevo::VUMeter::Moment moment;
+    const int32_t room = scratch_->room();
+    for (int32_t offset = 0; offset < frames; offset += room)
+        renderPart(inputs, outputs, offset, std::min(frames - offset, room), moment);
+    zevo::EngineEffect::renderAt(inputs, outputs, frames, moment.getTime());
+}
+
+void Engine::renderPart(zevo::IOPinConfig& inputs, zevo::IOPinConfig& outputs, int32_t offset, int32_t n,
+                        zevo::VUMeter::Moment& moment)
+{
+    const bool compare = compare_.load();
+    const int32_t nIn = std::min(inputs.getChannelCount(), channelCount);
+    const int32_t nOut = std::min(outputs.getChannelCount(), channelCount);
+    if (nIn <= 0 || nOut <= 0)
+        return;
+    // A mono side feeds, or is fed by, both sides of the limiter.
+    const int32_t inRight = nIn > 1 ? 1 : 0;
+    const int32_t outRight = nOut > 1 ? 1 : 0;
+    float* const inputData[channelCount] = {inputs.getChannel(0)->getData(), inputs.getChannel(inRight)->getData()};
+    float* const outputData[channelCount] = {outputs.getChannel(0)->getData(),
+                                             outputs.getChannel(outRight)->getData()};
+    if (!inputData[0] || !inputData[1] || !outputData[0] || !outputData[1])
+        return;
+
+    // The reduction values of the block before.
+    for (int32_t c = 0; c < channelCount; ++c)
+        attenuationMeters_[c].update(limiter_.getLinearMeter(meterReductionLeft + c), moment);
+
+    // The saturators write into the engine's buffers, or leave the input as it is at Drive 0.
+    const float* saturated[channelCount] = {};
+    for (int32_t c = 0; c < nIn; ++c)
+    {
+        zevo::IOChannel<float>& input = inputViews_[c];
+        input.pointAt(inputData[c] + offset, n);
+        input.setLength(n);
+        zevo::IOChannel<float>& room = scratch_->channels[c];
+        room.setSize(n);
+        saturated[c] = saturators_[c].processOrPass(input, room).getData();
+    }
+    saturated[1] = saturated[inRight];
+    float* const out[channelCount] = {outputData[0] + offset, outputData[1] + offset};
+    limiter_.processBuffers(saturated, out, n);
+
+    // The limiter took the peaks of its input (the saturated signal) and of what it wrote.
+    const float sampleRate = static_cast<float>(getSampleRate());
+    for (int32_t c = 0; c < nIn; ++c)
+    {
+        inputMeters_[c].update(limiter_.getLinearMeter(meterInputLeft + c), moment);
+        if (compare)
+        {
+            const float level = std::clamp(inputMeters_[c].getPeak(), compareFloor, 1.0f);
+            smoothedLevel_ = smoothedLevel_ + (level - smoothedLevel_) * static_cast<float>(n) / sampleRate;
+        }
+    }
+    // One buffer for both sides holds what the limiter wrote last into it: it is measured itself.
+    const bool sharedOutput = out[0] == out[1];
+    for (int32_t c = 0; c < nOut; ++c)
+    {
+        zevo::IOChannel<float>& output = outputViews_[c];
+        if (sharedOutput || compare)
+        {
+            output.pointAt(out[c], n);
+            output.setLength(n);
+        }
+        if (sharedOutput)
+            outputMeters_[c].analyse(output, moment);
+        else
+            outputMeters_[c].update(limiter_.getLinearMeter(meterOutputLeft + c), moment);
+    }
+    if (!compare)
+        return;
+    const float level = 20.0f * std::log10(smoothedLevel_);
+    const float gain = std::pow(10.0f, (std::max(threshold_.load(), level) - peak_.load()) * 0.05f);
+    for (zevo::Gainer& gainer : gainers_)
+        gainer.setGain(gain);
+    for (int32_t c = 0; c < nOut; ++c)
+        gainers_[c].processInPlace(outputViews_[c]);
+}
+
+} // namespace Vantrel::Limiter
