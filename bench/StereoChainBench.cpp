@@ -1,24 +1,27 @@
-// The product's stereo chain at 48 kHz: per channel a saturator and an input peak meter, the stereo
-// limiter, per channel an output peak meter, an attenuation meter and a compare gainer whose gain is
-// set anew every block; and the limiter effect alone on input full of denormals. "frame" is the time
-// of one stereo frame.
-#include "limiter/effect/Q47.h"
-#include "plugin/audio/Gainer.h"
+// The product's engine on stereo blocks at 48 kHz (saturators, meters, limiter, compare gain, as the
+// host renders it) beside the limiter core alone on the same signal with the same settings. "frame"
+// is the time of one stereo frame.
+//
+// limiterCore: Q47Core::processReplacing at the installed defaults.
+// productEngine/0: the engine at the installed defaults (Drive 0, Compare off).
+// productEngine/1: Drive 0.5 and Compare on.
+// Both run with denormals flushed, as the host binding's renders run everything they call.
+#include "documents/Settings.h"
+#include "foundation/File.h"
+#include "limiter/core/Q47Core.h"
+#include "limiter/product/Engine.h"
+#include "plugin/audio/FlushDenormals.h"
+#include "plugin/audio/IOConfig.h"
 #include "plugin/audio/SampleRateSource.h"
-#include "plugin/audio/Saturator.h"
-#include "plugin/audio/VUMeter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace
 {
@@ -26,7 +29,31 @@ namespace
 using namespace zevo;
 
 constexpr int32_t rate = 48000;
+// Long enough that neither the branch predictor nor the window sees the signal repeat soon.
 constexpr size_t signalFrames = 1 << 16;
+
+struct Signal
+{
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
+// Noise up to full scale: the limiter works on its peaks at the defaults.
+const Signal& noise()
+{
+    static const Signal signal = [] {
+        std::mt19937 random(1);
+        std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+        Signal s{std::vector<float>(signalFrames), std::vector<float>(signalFrames)};
+        for (size_t i = 0; i < signalFrames; ++i)
+        {
+            s.left[i] = sample(random);
+            s.right[i] = sample(random);
+        }
+        return s;
+    }();
+    return signal;
+}
 
 class Plugin48k : public Radio, public SampleRateSource
 {
@@ -35,120 +62,100 @@ public:
     int32_t getSampleRate() const override { return rate; }
 };
 
-class Chain
+// The module an engine finds its parameters in: the installed plug-in specification.
+class Module : public Radio
 {
 public:
-    explicit Chain(int32_t block)
-        : module(&plugin), limiter(&module), workL(block), workR(block), outL(block), outR(block)
+    Module() : tree_(std::make_unique<Settings>(this))
     {
-        std::mt19937 random(1);
-        std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
-        left.resize(signalFrames);
-        right.resize(signalFrames);
-        for (size_t i = 0; i < signalFrames; ++i)
-        {
-            left[i] = sample(random);
-            right[i] = sample(random);
-        }
-        work.setChannelBuffer(1, workL.data(), block);
-        work.setChannelBuffer(3, workR.data(), block);
-        output.setChannelBuffer(1, outL.data(), block);
-        output.setChannelBuffer(3, outR.data(), block);
-        for (int c = 0; c < 2; ++c)
-        {
-            saturators[c].setAmount(0.5f);
-            attenuation[c].setMode(4);
-        }
+        File file(std::string(ZEVO_PRODUCT_RESOURCES) + "/Settings.xml");
+        if (!tree_->load(file).isSuccess())
+            throw std::runtime_error("the installed plug-in specification does not load");
     }
+    Radio* getPlugin() override { return &plugin_; }
+    ParameterLookup* getModuleSettings() const override { return tree_.get(); }
+    Parameter* parameter(const char* name) const { return tree_->findParameter(name, 0); }
 
-    void render(size_t first, int32_t block)
-    {
-        input.setChannelBuffer(1, left.data() + first, block);
-        input.setChannelBuffer(3, right.data() + first, block);
-        input.setLength(block);
-        for (int c = 0; c < 2; ++c)
-        {
-            saturators[c].process(*input.getChannel(c), *work.getChannel(c));
-            inputMeters[c].processInPlace(*work.getChannel(c));
-        }
-        limiter.processStereo(work);
-        for (int c = 0; c < 2; ++c)
-        {
-            outputMeters[c].processInPlace(*work.getChannel(c));
-            attenuation[c].update(limiter.getMeter(4 + c));
-            gainers[c].setGain(0.8f + 0.001f * float(first % 7));
-            gainers[c].process(*work.getChannel(c), *output.getChannel(c));
-        }
-    }
-
-    Plugin48k plugin;
-    Radio module;
-    Q47 limiter;
-    Saturator saturators[2];
-    VUMeterPeak inputMeters[2], outputMeters[2], attenuation[2];
-    Gainer gainers[2];
-    std::vector<float> left, right, workL, workR, outL, outR;
-    IOPinStereo input, work, output;
+private:
+    Plugin48k plugin_;
+    std::unique_ptr<Settings> tree_;
 };
 
-void stereoChain(benchmark::State& state)
+void setCounters(benchmark::State& state, int32_t block)
+{
+    state.counters["frame"] =
+        benchmark::Counter(static_cast<double>(block),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * block);
+}
+
+void limiterCore(benchmark::State& state)
 {
     const int32_t block = static_cast<int32_t>(state.range(0));
-    Chain chain(block);
+    const Signal& signal = noise();
+    // The core with the values the engine gives it from the specification.
+    const Module module;
+    Q47Core core(static_cast<float>(rate));
+    for (const char* name : {"Bypass", "Link", "Knee", "LookAhead", "Release", "Threshold", "Peak"})
+        core.setParameter(Vantrel::Limiter::Engine::coreIndex(name), module.parameter(name)->getNormalized());
+    std::vector<float> outL(static_cast<size_t>(block)), outR(static_cast<size_t>(block));
+    float* outputs[2] = {outL.data(), outR.data()};
+    const FlushDenormals flush;
     size_t first = 0;
     for (auto _ : state)
     {
-        chain.render(first, block);
-        benchmark::DoNotOptimize(chain.outL.data());
-        benchmark::DoNotOptimize(chain.outR.data());
+        const float* inputs[2] = {signal.left.data() + first, signal.right.data() + first};
+        core.processReplacing(inputs, outputs, block);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
         first = (first + static_cast<size_t>(block)) % signalFrames;
     }
-    state.counters["frame"] =
-        benchmark::Counter(static_cast<double>(block),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetItemsProcessed(state.iterations() * block);
+    setCounters(state, block);
 }
 
-#if defined(__SSE__)
-// The limiter effect alone on blocks of 512 frames of the chain's noise, with every other sample a
-// denormal (1) or 0 (0), on a thread whose flush modes are off: the effect flushes them for its
-// duration, so the denormals cost nothing more.
-void limiterEffectOnDenormals(benchmark::State& state)
+void productEngine(benchmark::State& state)
 {
-    constexpr int32_t block = 512;
-    Chain chain(block);
-    const float tiny = state.range(0) != 0 ? 1e-39f : 0.0f;
-    for (size_t i = 0; i < signalFrames; i += 2)
+    const int32_t block = static_cast<int32_t>(state.range(0));
+    const bool driven = state.range(1) != 0;
+    const Signal& signal = noise();
+    Module module;
+    Vantrel::Limiter::Engine engine(&module);
+    engine.init();
+    engine.setBlockSize(block);
+    if (driven)
     {
-        chain.left[i] = std::copysign(tiny, chain.left[i]);
-        chain.right[i] = std::copysign(tiny, chain.right[i]);
+        module.parameter("Drive")->setNormalized(0.5f, ParameterMessage::originHost);
+        module.parameter("Compare")->setNormalized(1.0f, ParameterMessage::originHost);
     }
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr(saved & ~0x8040u); // flush to zero and denormals are zero off
-    size_t first = 0;
+    // The host's inputs for every block of the signal, pointed at before the clock runs: the host's
+    // work, not the engine's.
+    std::vector<IOPinConfig> inputs;
+    for (size_t first = 0; first + static_cast<size_t>(block) <= signalFrames; first += static_cast<size_t>(block))
+    {
+        inputs.emplace_back(2, 1);
+        inputs.back().getPin(0)->setChannelBuffer(1, const_cast<float*>(signal.left.data()) + first, block);
+        inputs.back().getPin(0)->setChannelBuffer(3, const_cast<float*>(signal.right.data()) + first, block);
+    }
+    IOPinConfig outputs(2, 1);
+    std::vector<float> outL(static_cast<size_t>(block)), outR(static_cast<size_t>(block));
+    outputs.getPin(0)->setChannelBuffer(1, outL.data(), block);
+    outputs.getPin(0)->setChannelBuffer(3, outR.data(), block);
+    const FlushDenormals flush;
+    size_t next = 0;
     for (auto _ : state)
     {
-        std::copy_n(chain.left.begin() + static_cast<std::ptrdiff_t>(first), block, chain.workL.begin());
-        std::copy_n(chain.right.begin() + static_cast<std::ptrdiff_t>(first), block, chain.workR.begin());
-        chain.work.setLength(block);
-        chain.limiter.processStereo(chain.work);
-        benchmark::DoNotOptimize(chain.workL.data());
+        engine.render(inputs[next], outputs, block);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
-        first = (first + block) % signalFrames;
+        next = (next + 1) % inputs.size();
     }
-    _mm_setcsr(saved);
-    state.counters["frame"] =
-        benchmark::Counter(static_cast<double>(block),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetItemsProcessed(state.iterations() * block);
+    setCounters(state, block);
 }
-#endif
 
 } // namespace
 
-// Warmed up, so the first case does not run on a cold core.
-BENCHMARK(stereoChain)->Arg(64)->Arg(512)->MinWarmUpTime(0.2);
-#if defined(__SSE__)
-BENCHMARK(limiterEffectOnDenormals)->Arg(0)->Arg(1)->MinWarmUpTime(0.2);
-#endif
+// Warmed up, so the first case does not run on a cold core; the core and the engine take turns.
+BENCHMARK(limiterCore)->Arg(64)->Arg(512)->MinWarmUpTime(0.2);
+BENCHMARK(productEngine)->Args({64, 0})->Args({512, 0})->Args({64, 1})->Args({512, 1})->MinWarmUpTime(0.2);
