@@ -8,12 +8,13 @@
 namespace zevo
 {
 
+class Message;
 class Radio;
 class Window;
 
 // What the plug-in and its MIDI-learn mapper ask of the editor that shows them. The editor (zevo::Editor,
 // a bus node) implements it; pluginEditor() finds it behind the radio a host interface answers.
-// Everything here runs on the main (GUI) thread.
+// Everything here runs on the main (GUI) thread, but postMessage.
 class PluginEditor
 {
 public:
@@ -27,6 +28,10 @@ public:
     virtual void programChanged(int32_t position) = 0;
     // The editor's window; null while it is closed.
     virtual Window* getWindow() const = 0;
+    // Keeps a copy of the message for the target, which the editor's idle delivers on its own thread:
+    // how other threads and the engines' meters reach the editor's controls. Any thread; nothing while
+    // the window is closed.
+    virtual void postMessage(const Message& message, Radio* target) = 0;
 };
 
 // The editor services of a radio (an editor), or null.

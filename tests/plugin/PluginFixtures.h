@@ -231,6 +231,7 @@ public:
     void hideInfo(const void* id) override { hidden.push_back(id); }
     void programChanged(int32_t position) override { programs.push_back(position); }
     Window* getWindow() const override { return nullptr; }
+    void postMessage(const Message& message, Radio*) override { posted.push_back({message.getKind(), message.getId()}); }
     bool receive(Message& message) override
     {
         received.push_back({message.getKind(), message.getId()});
@@ -259,6 +260,7 @@ public:
     std::vector<const void*> hidden;
     std::vector<int32_t> programs;
     std::vector<Received> received;
+    std::vector<Received> posted;
     std::vector<Controller> controllers;
 };
 
