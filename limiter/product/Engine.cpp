@@ -4,6 +4,9 @@
 #include "documents/ParameterValue.h"
 #include "documents/Settings.h"
 #include "foundation/Message.h"
+#include "plugin/HostInterface.h"
+#include "plugin/Plugin.h"
+#include "plugin/PluginEditor.h"
 #include "plugin/audio/FlushDenormals.h"
 #include "plugin/audio/IOConfig.h"
 
@@ -110,10 +113,18 @@ zevo::Settings* Engine::getTree() const
     return dynamic_cast<zevo::Settings*>(getSettings());
 }
 
+zevo::Plugin* Engine::getOwnerPlugin()
+{
+    return dynamic_cast<zevo::Plugin*>(getPlugin());
+}
+
 void Engine::init()
 {
     zevo::EngineEffect::init();
     prepare();
+    if (zevo::Plugin* plugin = getOwnerPlugin())
+        for (int32_t slot = 0; slot < zevo::Q47Core::favoriteCount; ++slot)
+            plugin->setFavorite(slot, limiter_.getFavoriteProgram(slot));
 }
 
 void Engine::publishValues()
@@ -182,6 +193,64 @@ void Engine::idle()
 {
     zevo::EngineEffect::idle();
     collectScratch();
+    zevo::Plugin* plugin = getOwnerPlugin();
+    zevo::PluginEditor* editor = zevo::pluginEditor(getEditor());
+    if (!plugin || !editor || !editor->getWindow())
+        return;
+
+    zevo::VUMeter::Moment moment;
+    // The host stopped rendering: the meters fall back to silence and no attenuation.
+    if (!isRendering())
+        for (int32_t c = 0; c < channelCount; ++c)
+        {
+            inputMeters_[c].update(0.0f, moment);
+            attenuationMeters_[c].update(1.0f, moment);
+            outputMeters_[c].update(0.0f, moment);
+        }
+
+    zevo::HostInterface* host = plugin->getHost();
+    const int32_t nIn = host ? host->getIOConfig().getInputChannelCount() : channelCount;
+    const int32_t nOut = host ? host->getIOConfig().getOutputChannelCount() : channelCount;
+    // The meter of a channel, the last one's for a channel the configuration lacks.
+    const auto meterOf = [](int32_t channel, int32_t count) { return std::clamp(std::min(channel, count - 1), 0, channelCount - 1); };
+    zevo::Settings* tree = getTree();
+    if (!tree)
+        return;
+    const auto post = [&](const char* name, zevo::Settings* target, float value, float normalized) {
+        // A section the tree lacks has no meter to show it.
+        if (!target)
+            return;
+        const ParameterMessage meter(this, ParameterMessage::idChanged, name, 0, zevo::MessageValue::fromFloat(value),
+                                     normalized, ParameterMessage::originFramework);
+        editor->postMessage(meter, target);
+    };
+
+    for (int32_t i = 0; i < channelCount; ++i)
+    {
+        const float level = inputMeters_[meterOf(i, nIn)].getLevel();
+        post("InputLevel", tree->findSection("Inputs", i), level, 0.5f * level);
+    }
+    const zevo::Parameter* drive = dynamic_cast<const zevo::ParameterValue<float>*>(tree->findParameter("Drive", 0));
+    for (int32_t i = 0; i < channelCount; ++i)
+    {
+        zevo::Settings* section = tree->findSection("Metering", i);
+        const float attenuation = attenuationMeters_[meterOf(i, nIn)].getLevel();
+        post("Attenuation", section, attenuation, attenuation);
+        if (!drive)
+            continue;
+        const float activity = isBypassed() ? 0.0f
+                                            : (2.0f * std::fabs(attenuation - previousAttenuation_) + drive->getNormalized()) * 0.5f;
+        previousAttenuation_ = attenuation;
+        post("TubeActivity", section, activity, activity);
+    }
+    float outputPeak = -112.0f;
+    for (int32_t i = 0; i < channelCount; ++i)
+    {
+        const float level = outputMeters_[meterOf(i, nOut)].getLevel();
+        post("OutputLevel", tree->findSection("Outputs", i), level, 0.5f * level);
+        outputPeak = std::max(outputPeak, outputMeters_[i].getPeak());
+    }
+    post("OutputPeak", tree, outputPeak, 0.5f * outputPeak);
 }
 
 zevo::Parameter* Engine::changedParameter(const ParameterMessage& change) const
@@ -233,9 +302,8 @@ bool Engine::receive(zevo::Message& message)
         limiter_.setParameter(index, parameter ? parameter->getNormalized() : change->getNormalized());
     }
     if (index == coreLookAhead)
-    {
-        // The host is told the latency once the plug-in exists.
-    }
+        if (zevo::Plugin* plugin = getOwnerPlugin(); plugin && plugin->getHost())
+            plugin->getHost()->setLatency(getLatency());
     return true;
 }
 

@@ -19,6 +19,7 @@
 namespace zevo
 {
 class Parameter;
+class Plugin;
 class Settings;
 } // namespace zevo
 
@@ -66,7 +67,9 @@ public:
     void setBlockSize(int32_t frames) override;
     // The limiter's latency in samples.
     int32_t getLatency() const override;
-    // Posts the meters to the editor (main thread).
+    // With the editor's window open, posts the meters to their sections through the editor: per channel
+    // "InputLevel", "Attenuation", "TubeActivity" and "OutputLevel", and "OutputPeak" to the tree; while
+    // the host renders no more, the meters are first fed silence and no attenuation. Main thread.
     void idle() override;
     // A block longer than the room of the saturated signal is rendered in parts of that room.
     void render(zevo::IOPinConfig& inputs, zevo::IOPinConfig& outputs, int32_t frames) override;
@@ -112,6 +115,7 @@ private:
     void collectScratch();
     void publishValues();
     zevo::Settings* getTree() const;
+    zevo::Plugin* getOwnerPlugin();
     // The parameter that sent a change, or the tree's of its name.
     zevo::Parameter* changedParameter(const zevo::ParameterMessage& change) const;
 
