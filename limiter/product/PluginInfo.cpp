@@ -1,6 +1,8 @@
 #include "limiter/product/PluginInfo.h"
 
 #include "editor/Resources.h"
+#include "limiter/product/Engine.h"
+#include "limiter/product/Plugin.h"
 
 #include <array>
 
@@ -102,9 +104,9 @@ void PluginInfo::setFont(int32_t index, const zevo::Font& font)
     fonts[fontSlot(index)] = font;
 }
 
-zevo::Plugin* PluginInfo::createPlugin(zevo::HostInterface*, int32_t)
+zevo::Plugin* PluginInfo::createPlugin(zevo::HostInterface* host, int32_t tag)
 {
-    return nullptr;
+    return new Plugin(host, tag);
 }
 
 zevo::Module* PluginInfo::createModule(zevo::Plugin* plugin, const zevo::Settings& specification)
@@ -117,9 +119,9 @@ zevo::Editor* PluginInfo::createEditor(zevo::Plugin*, zevo::Module*)
     return nullptr;
 }
 
-zevo::Engine* PluginInfo::createEngine(zevo::Module*)
+zevo::Engine* PluginInfo::createEngine(zevo::Module* module)
 {
-    return nullptr;
+    return new Engine(module);
 }
 
 zevo::ControlManager* PluginInfo::createControlManager(zevo::Editor*)

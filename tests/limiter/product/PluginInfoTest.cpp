@@ -1,5 +1,8 @@
 #include "limiter/product/PluginInfo.h"
 
+#include "limiter/product/Engine.h"
+#include "limiter/product/Plugin.h"
+
 #include "editor/Resources.h"
 #include "foundation/ResourceCache.h"
 
@@ -122,12 +125,16 @@ TEST(ProductInfo, CreatesTheResourceCacheWithoutAParent)
     EXPECT_EQ(resources->getParent(), nullptr);
 }
 
-TEST(ProductInfo, FactoriesOfTheProductsClassesAnswerNullUntilTheyExist)
+TEST(ProductInfo, FactoriesOfTheProductsClasses)
 {
     PluginInfo info;
-    EXPECT_EQ(info.createPlugin(nullptr, 0), nullptr);
+    // The plug-in uninitialised (the instance's creation runs init), the engine without a module.
+    const std::unique_ptr<zevo::Plugin> plugin(info.createPlugin(nullptr, 0));
+    EXPECT_NE(dynamic_cast<Vantrel::Limiter::Plugin*>(plugin.get()), nullptr);
+    const std::unique_ptr<zevo::Engine> engine(info.createEngine(nullptr));
+    EXPECT_NE(dynamic_cast<Vantrel::Limiter::Engine*>(engine.get()), nullptr);
+    // The editor and the control factory come with their classes.
     EXPECT_EQ(info.createEditor(nullptr, nullptr), nullptr);
-    EXPECT_EQ(info.createEngine(nullptr), nullptr);
     EXPECT_EQ(info.createControlManager(nullptr), nullptr);
 }
 
