@@ -2,7 +2,15 @@
 // size: run under ThreadSanitizer, nothing the two share may race.
 #include "limiter/product/Engine.h"
 
+#include "foundation/System.h"
+#include "limiter/product/Plugin.h"
+#include "limiter/product/PluginInfo.h"
+#include "plugin/HostInterface.h"
+#include "plugin/PluginInfo.h"
+#include "plugin/Module.h"
 #include "tests/limiter/product/EngineFixtures.h"
+#include "tests/support/MissionFixtures.h"
+#include "tests/support/UserPreferencesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +72,72 @@ TEST(ProductEngineThreads, ProgramsParametersAndCompareChangeWhileBlocksRun)
     audio.join();
     EXPECT_TRUE(finite);
     EXPECT_GE(engine.getBlockRoom(), 1024 + 16 * 299);
+}
+
+class StereoHost : public HostInterface
+{
+public:
+    StereoHost()
+    {
+        setIOConfig(IOConfig(2, 2));
+        setSampleRate(48000);
+    }
+    int32_t getInputLatency() override { return 0; }
+    int32_t getOutputLatency() override { return 0; }
+    void setLatency(int32_t) override {}
+    double getTempo() override { return 120.0; }
+    double getSamplePosition() override { return 0.0; }
+    int32_t getTransportState() override { return 0; }
+    std::string getHostName() override { return "Stereo"; }
+};
+
+class ProductPluginThreads : public test::UserPreferencesTest
+{
+};
+
+TEST_F(ProductPluginThreads, PresetsChangeWhileThePluginRenders)
+{
+    const std::string folder = test::productResources();
+    System::setInstallationValueReader([folder](const std::string& name) -> std::optional<std::string> {
+        return name == "InstallPath" ? std::optional<std::string>(folder) : std::nullopt;
+    });
+    // The product's description, which the library installs when it loads.
+    ASSERT_NE(dynamic_cast<Vantrel::Limiter::PluginInfo*>(getPluginInfo()), nullptr);
+    getPluginInfo()->init();
+    StereoHost host;
+    std::unique_ptr<Plugin> plugin(Plugin::createInstance(&host, 0));
+    ASSERT_NE(plugin, nullptr);
+    plugin->setBlockSize(256);
+    auto* tree = dynamic_cast<Settings*>(plugin->getSettings());
+
+    const test::DrumSignal signal = test::drums(48000, 256 * 8, -1.0f);
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> blocks{0};
+    bool finite = true;
+    std::thread audio([&] {
+        HostBuffers buffers(2, 2, 256);
+        for (int32_t b = 0; !done.load() || b < 100; ++b)
+        {
+            buffers.load(signal.left, signal.right, size_t(b % 8) * 256, 256);
+            plugin->process(buffers.inputs(), buffers.outputs(), 256);
+            finite = finite && test::peakOf(buffers.output(0)) < 10.0f;
+            blocks.fetch_add(1);
+        }
+    });
+    for (int32_t i = 0; i < 120; ++i)
+    {
+        plugin->programChanged(i % plugin->getCount());
+        tree->findParameter("Compare", 0)->setNormalized(i % 2 ? 1.0f : 0.0f, ParameterMessage::originHost);
+        tree->findParameter("Threshold", 0)->setNormalized(float(i % 7) / 7.0f, ParameterMessage::originEditor);
+        const int32_t seen = blocks.load();
+        while (blocks.load() < seen + 1)
+            std::this_thread::yield();
+    }
+    done.store(true);
+    audio.join();
+    EXPECT_TRUE(finite);
+    plugin.reset();
+    System::setInstallationValueReader(nullptr);
 }
 
 } // namespace
