@@ -3,11 +3,12 @@
 #include "plugin/audio/FiniteSetting.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace zevo
@@ -28,9 +29,6 @@ float rational(float t)
     const double square = x * x;
     return static_cast<float>(x * (square * 0.4378497304 + 1.6867629106) / (square + 1.6867633134));
 }
-
-// out[i] = atanApprox(in[i] * k) * norm.
-void saturate(const float* in, float* out, int32_t n, float k, float norm);
 
 } // namespace
 
@@ -56,6 +54,14 @@ float atanApprox(float t)
 namespace
 {
 
+// The kernels: out[i] = atanApprox(in[i] * k) * norm, the same to the bit whatever the width.
+
+void saturatePortable(const float* in, float* out, int32_t n, float k, float norm)
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = atanApprox(in[i] * k) * norm;
+}
+
 #if defined(__SSE2__)
 
 __m128 select(__m128 mask, __m128 whenSet, __m128 otherwise)
@@ -74,7 +80,7 @@ __m128d rational(__m128d x)
 // Four samples at a time, with the operations of atanApprox lane by lane, so the results are the
 // same to the bit. Every reduction is computed and the branches become selects: noise crosses the
 // branch points at random, and a mispredicted branch costs more than the arithmetic.
-void saturate(const float* in, float* out, int32_t n, float k, float norm)
+void saturateSse2(const float* in, float* out, int32_t n, float k, float norm)
 {
     const __m128 signBit = _mm_set1_ps(-0.0f);
     const __m128 one = _mm_set1_ps(1.0f);
@@ -101,21 +107,126 @@ void saturate(const float* in, float* out, int32_t n, float k, float norm)
         const __m128 result = _mm_or_ps(_mm_andnot_ps(signBit, magnitude), _mm_and_ps(signBit, t));
         _mm_storeu_ps(out + i, _mm_mul_ps(result, _mm_set1_ps(norm)));
     }
-    for (; i < n; ++i)
-        out[i] = atanApprox(in[i] * k) * norm;
-}
-
-#else
-
-void saturate(const float* in, float* out, int32_t n, float k, float norm)
-{
-    for (int32_t i = 0; i < n; ++i)
-        out[i] = atanApprox(in[i] * k) * norm;
+    saturatePortable(in + i, out + i, n - i, k, norm);
 }
 
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+#define ZEVO_SATURATOR_AVX2 1
+
+__attribute__((target("avx2"))) __m256 select8(__m256 mask, __m256 whenSet, __m256 otherwise)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, whenSet), _mm256_andnot_ps(mask, otherwise));
+}
+
+__attribute__((target("avx2"))) __m256d rational4(__m256d x)
+{
+    const __m256d square = _mm256_mul_pd(x, x);
+    const __m256d numerator = _mm256_mul_pd(
+        x, _mm256_add_pd(_mm256_mul_pd(square, _mm256_set1_pd(0.4378497304)), _mm256_set1_pd(1.6867629106)));
+    return _mm256_div_pd(numerator, _mm256_add_pd(square, _mm256_set1_pd(1.6867633134)));
+}
+
+// The four-lane kernel's operations on eight lanes (the comparisons are its ordered ones), for the
+// processors that have them: the divisions, which bound the kernel, take half the instructions.
+__attribute__((target("avx2"))) void saturateAvx2(const float* in, float* out, int32_t n, float k, float norm)
+{
+    const __m256 signBit = _mm256_set1_ps(-0.0f);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 tanSixth = _mm256_set1_ps(tanSixthPi);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256 t = _mm256_mul_ps(_mm256_loadu_ps(in + i), _mm256_set1_ps(k));
+        const __m256 u = _mm256_andnot_ps(signBit, t);
+        const __m256 direct = _mm256_cmp_ps(u, _mm256_set1_ps(sixthPi), _CMP_LE_OS);
+        const __m256 complement = _mm256_cmp_ps(u, one, _CMP_GT_OS);
+        const __m256 v = _mm256_min_ps(_mm256_div_ps(one, u), u);
+        const __m256 region = _mm256_cmp_ps(v, _mm256_set1_ps(tanTwelfthPi), _CMP_GT_OS);
+        const __m256 shiftedArgument =
+            _mm256_div_ps(_mm256_sub_ps(v, tanSixth), _mm256_add_ps(_mm256_mul_ps(tanSixth, v), one));
+        const __m256 argument = select8(direct, u, select8(region, shiftedArgument, v));
+        const __m128 low = _mm256_cvtpd_ps(rational4(_mm256_cvtps_pd(_mm256_castps256_ps128(argument))));
+        const __m128 high = _mm256_cvtpd_ps(rational4(_mm256_cvtps_pd(_mm256_extractf128_ps(argument, 1))));
+        const __m256 y = _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+        const __m256 shifted = select8(region, _mm256_add_ps(y, _mm256_set1_ps(sixthPi)), y);
+        const __m256 reduced = select8(complement, _mm256_sub_ps(_mm256_set1_ps(halfPi), shifted), shifted);
+        const __m256 magnitude = select8(direct, y, reduced);
+        const __m256 result = _mm256_or_ps(_mm256_andnot_ps(signBit, magnitude), _mm256_and_ps(signBit, t));
+        _mm256_storeu_ps(out + i, _mm256_mul_ps(result, _mm256_set1_ps(norm)));
+    }
+    // Back to four lanes for the rest: no transition penalty once the upper halves are clean.
+    _mm256_zeroupper();
+    saturateSse2(in + i, out + i, n - i, k, norm);
+}
+
+#endif
+
+bool available(Saturator::Kernel kernel)
+{
+    switch (kernel)
+    {
+    case Saturator::Kernel::portable:
+        return true;
+    case Saturator::Kernel::sse2:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case Saturator::Kernel::avx2:
+#if defined(ZEVO_SATURATOR_AVX2) && defined(__SSE2__)
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+Saturator::Kernel widest()
+{
+    for (Saturator::Kernel kernel : {Saturator::Kernel::avx2, Saturator::Kernel::sse2})
+        if (available(kernel))
+            return kernel;
+    return Saturator::Kernel::portable;
+}
+
+std::atomic<Saturator::Kernel> kernelInUse{widest()};
+
+void saturate(const float* in, float* out, int32_t n, float k, float norm)
+{
+    switch (kernelInUse.load(std::memory_order_relaxed))
+    {
+#if defined(ZEVO_SATURATOR_AVX2) && defined(__SSE2__)
+    case Saturator::Kernel::avx2:
+        saturateAvx2(in, out, n, k, norm);
+        return;
+#endif
+#if defined(__SSE2__)
+    case Saturator::Kernel::sse2:
+        saturateSse2(in, out, n, k, norm);
+        return;
+#endif
+    default:
+        saturatePortable(in, out, n, k, norm);
+        return;
+    }
+}
+
 } // namespace
+
+bool Saturator::isKernelAvailable(Kernel kernel)
+{
+    return available(kernel);
+}
+
+Saturator::Kernel Saturator::useKernel(Kernel kernel)
+{
+    return kernelInUse.exchange(available(kernel) ? kernel : widest());
+}
 
 Saturator::Saturator(Radio* parent) : Effect(parent) {}
 

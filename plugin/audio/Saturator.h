@@ -20,7 +20,21 @@ float atanApprox(float t);
 class Saturator : public Effect
 {
 public:
+    // The kernels of the curve, which give the same samples to the bit: one sample at a time, four
+    // (SSE2), or eight where the processor has AVX2. The widest available one runs.
+    enum class Kernel : int32_t
+    {
+        portable,
+        sse2,
+        avx2,
+    };
+
     explicit Saturator(Radio* parent = nullptr);
+
+    static bool isKernelAvailable(Kernel kernel);
+    // The kernel every saturator runs from now on (the widest available one for a kernel this
+    // processor lacks); answers the one before. For tests; not while audio runs.
+    static Kernel useKernel(Kernel kernel);
 
     using Effect::process;
     using Effect::processInPlace;

@@ -90,22 +90,34 @@ TEST(Saturator, BlocksFollowTheSampleCurveToTheBit)
                  {edge * scale, std::nextafter(edge * scale, 0.0f), std::nextafter(edge * scale, 9.0f)})
                 inputs.push_back(near);
 
-    for (float s : {0.5f, 0.8f, 1.0f})
+    // Every kernel this processor runs, and a block length that leaves a tail to each width.
+    inputs.push_back(0.75f);
+    const Saturator::Kernel widest = Saturator::useKernel(Saturator::Kernel::portable);
+    for (const Saturator::Kernel kernel :
+         {Saturator::Kernel::portable, Saturator::Kernel::sse2, Saturator::Kernel::avx2})
     {
-        Saturator saturator;
-        settle(saturator, s);
-        Channel channel = holding(inputs);
-        saturator.processInPlace(channel);
-        const float k = static_cast<float>(std::pow(2.0, 3.0 * s - 1.0));
-        const float norm =
-            static_cast<float>(std::pow(std::pow(10.0, 0.30000000000000004), double(s)) / atanApprox(k));
-        for (size_t i = 0; i < inputs.size(); ++i)
+        for (float s : {0.5f, 0.8f, 1.0f})
         {
-            const float expected = atanApprox(inputs[i] * k) * norm;
-            ASSERT_EQ(std::bit_cast<uint32_t>(channel.getData()[i]), std::bit_cast<uint32_t>(expected))
-                << "amount " << s << " input " << inputs[i];
+            if (!Saturator::isKernelAvailable(kernel))
+                continue;
+            Saturator::useKernel(kernel);
+            Saturator saturator;
+            settle(saturator, s);
+            Channel channel = holding(inputs);
+            saturator.processInPlace(channel);
+            const float k = static_cast<float>(std::pow(2.0, 3.0 * s - 1.0));
+            const float norm =
+                static_cast<float>(std::pow(std::pow(10.0, 0.30000000000000004), double(s)) / atanApprox(k));
+            for (size_t i = 0; i < inputs.size(); ++i)
+            {
+                const float expected = atanApprox(inputs[i] * k) * norm;
+                ASSERT_EQ(std::bit_cast<uint32_t>(channel.getData()[i]), std::bit_cast<uint32_t>(expected))
+                    << "kernel " << int(kernel) << " amount " << s << " input " << inputs[i];
+            }
         }
     }
+    Saturator::useKernel(widest);
+    EXPECT_TRUE(Saturator::isKernelAvailable(Saturator::Kernel::portable));
 }
 
 TEST(Saturator, AmountZeroPassesTheSignalUnchanged)
