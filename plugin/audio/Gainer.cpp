@@ -5,8 +5,30 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace zevo
 {
+
+namespace
+{
+
+// samples[i] *= gain, four at a time where the processor can: each product is the one alone.
+void scale(float* samples, int32_t count, float gain)
+{
+    int32_t i = 0;
+#if defined(__SSE__)
+    const __m128 g = _mm_set1_ps(gain);
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps(samples + i, _mm_mul_ps(_mm_loadu_ps(samples + i), g));
+#endif
+    for (; i < count; ++i)
+        samples[i] *= gain;
+}
+
+} // namespace
 
 Gainer::Gainer(Radio* parent) : Effect(parent) {}
 
@@ -72,8 +94,7 @@ int32_t Gainer::process(const Channel& input, Channel& output)
     {
         output.copySamples(input);
         if (g0 != 1.0f)
-            for (int32_t i = 0; i < m; ++i)
-                out[i] *= g0;
+            scale(out, m, g0);
     }
     else
     {
