@@ -32,6 +32,7 @@ int32_t Q47Kernel::init(float sampleRate)
         windows_[c].init(sampleRate);
     }
     lastMode_ = Mode::unlinked;
+    lastLimiting_ = Mode::unlinked;
     written_ = 0;
     for (Q47DelayLine& delay : delays_)
     {
@@ -568,10 +569,22 @@ void Q47Kernel::switchOver(Mode mode, float inputGain, bool newL, bool newR)
     {
         inputToStored(inputGain);
     }
+    // A bypassed stretch between two limiting blocks does not hide a change of link from them.
+    const bool relinked = mode != lastLimiting_;
+    lastLimiting_ = mode;
     // Nothing stored yet, nothing to find: the look-ahead set while building changes nothing.
-    if (written_ > 0 && (wasBypassed || newL || newR))
+    if (written_ == 0)
     {
-        redetect(mode, wasBypassed || newL, wasBypassed || newR);
+        return;
+    }
+    if (relinked)
+    {
+        handOver(mode);
+    }
+    const bool all = wasBypassed || relinked;
+    if (all || newL || newR)
+    {
+        redetect(mode, all || newL, all || newR);
     }
 }
 
@@ -656,6 +669,27 @@ void Q47Kernel::redetect(Mode mode, bool leftToo, bool rightToo)
     {
         windows_[right].refill(windows_[right].cursor(), [&](int32_t age) { return magnitude(right, age); });
         settle(right, windows_[right].getMaximum(), k.right, inverseK.right);
+    }
+}
+
+void Q47Kernel::handOver(Mode mode)
+{
+    if (mode == Mode::unlinked)
+    {
+        // The right chain has rested since the link went on: what it holds belongs to another
+        // signal. The left one made the right channel's gain until now.
+        envelope_[right] = envelope_[left];
+        band_[right] = band_[left];
+        low_[right] = low_[left];
+        return;
+    }
+    // The left chain now makes both channels' gain: at least the reduction of either, the low-pass
+    // state taken whole from the filter that reduces more.
+    envelope_[left] = larger(envelope_[left], envelope_[right]);
+    if (low_[left] < low_[right])
+    {
+        low_[left] = low_[right];
+        band_[left] = band_[right];
     }
 }
 

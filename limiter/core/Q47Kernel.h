@@ -26,6 +26,11 @@ namespace zevo
 // look-ahead over, fills the peak windows anew from the delay lines and lets release and smoothing
 // start from at least the attenuation that the new maximum asks for, so the output keeps to the
 // ceiling as it does while the look-ahead stays put.
+//
+// Switching the link does the same for the windows the new mode uses. Linked, the right release
+// and smoothing rest; unlinking starts them from where the left ones, which carried both channels,
+// had got to. Linking raises the left ones to the larger envelope of the two and to the filter of
+// the side that reduced more.
 class Q47Kernel
 {
 public:
@@ -105,6 +110,8 @@ private:
     // The windows (the left one only when linked) filled from the delay lines, and the release and
     // smoothing of each brought up to the attenuation its maximum asks for.
     void redetect(Mode mode, bool leftToo, bool rightToo);
+    // The release and smoothing that a new link mode runs on, from those that ran before.
+    void handOver(Mode mode);
     void settle(int32_t channel, float maximum, float k, float inverseK);
 
     static float lane(Q47Pair pair, int32_t channel) { return channel == left ? pair.left : pair.right; }
@@ -124,6 +131,7 @@ private:
 
     // Running values.
     Mode lastMode_ = Mode::unlinked;
+    Mode lastLimiting_ = Mode::unlinked; // the link mode of the last block that limited
     uint64_t written_ = 0; // frames stored in the delay lines since init
     Q47GainHistory gains_;
     float totalGain_[2] = {};

@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -368,8 +369,12 @@ TEST(Q47Signal, MatchesAFrameByFrameReferenceBitForBit)
     {
         float rate;
         uint32_t seed;
+        // Bypass and Link change now and then, the others often.
+        float switching = 0.2f; // how often a change picked for Bypass or Link is made
+        float on = 0.3f;        // how often such a change turns it on
     };
-    for (const Row& row : {Row{44100.0f, 1}, Row{48000.0f, 2}, Row{96000.0f, 3}, Row{192000.0f, 4}})
+    for (const Row& row : {Row{44100.0f, 1}, Row{48000.0f, 2}, Row{96000.0f, 3}, Row{192000.0f, 4},
+                           Row{48000.0f, 5, 1.0f, 0.5f}})
     {
         SCOPED_TRACE(row.rate);
         Q47Core core(row.rate);
@@ -388,16 +393,18 @@ TEST(Q47Signal, MatchesAFrameByFrameReferenceBitForBit)
         {
             const int32_t index = std::uniform_int_distribution<int32_t>(0, 6)(random);
             const float value = unit(random);
-            // Bypass and link change now and then, the others often.
-            if (index > 1 || value < 0.2f)
+            if (index > 1 || value < row.switching)
             {
-                core.setParameter(index, index <= 1 ? (unit(random) < 0.7f ? 0.0f : 1.0f) : value);
+                core.setParameter(index, index <= 1 ? (unit(random) < 1.0f - row.on ? 0.0f : 1.0f) : value);
             }
             const size_t n = std::min(static_cast<size_t>(blockSize(random)), in.frames() - first);
             reference.take(kernel, core.getState()->isLimiting(), core.getState()->isLinked());
             reference.inputPeak[0] = reference.inputPeak[1] = reference.outputPeak[0] =
                 reference.outputPeak[1] = 0.0f;
-            limitertest::render(core, in, out, first, n, n == 0 ? 1 : n);
+            // A block of no frames runs too: it takes the changes over and clears the meters.
+            const float* inputs[2] = {in.left.data() + first, in.right.data() + first};
+            float* outputs[2] = {out.left.data() + first, out.right.data() + first};
+            ASSERT_EQ(core.processReplacing(inputs, outputs, static_cast<int32_t>(n)), Q47Status::success);
             for (size_t i = first; i < first + n; ++i)
             {
                 float yL, yR;
@@ -737,6 +744,148 @@ TEST(Q47Signal, ChangingTheLookAheadKeepsToTheCeiling)
         {
             ASSERT_LE(std::fabs(out.left[i]), ceiling) << "frame " << i;
             ASSERT_LE(std::fabs(out.right[i]), ceiling) << "frame " << i;
+        }
+    }
+}
+
+// The hot signal with each channel's level stepping through a table on its own, so that at any
+// moment one side may be far louder than the other, or than it was a moment ago.
+Stereo unevenSignal(size_t frames, float rate, size_t step)
+{
+    static constexpr float levels[] = {0.02f, 1.0f, 0.2f, 3.0f, 0.005f, 0.6f, 8.0f};
+    constexpr size_t count = std::size(levels);
+    Stereo s = hotSignal(frames, rate);
+    for (size_t i = 0; i < frames; ++i)
+    {
+        s.left[i] *= levels[i / step % count];
+        s.right[i] *= levels[(i / step * 3 + 4) % count];
+    }
+    return s;
+}
+
+TEST(Q47Signal, SwitchingLinkKeepsToTheCeiling)
+{
+    // Link goes on and off every period frames, between blocks, while the channels' levels step
+    // apart; linked, the right chain rests, and unlinked, the left window saw one side only. The
+    // output keeps to the ceiling throughout. One row passes through bypass on its way.
+    struct Row
+    {
+        float rate;
+        float threshold; // dB
+        float lookAhead; // ms
+        size_t block;
+        size_t period;
+        size_t step; // frames between level changes
+        bool startLinked;
+        size_t bypassEvery = 0; // bypassed for one block after every so many switches
+    };
+    const Row rows[] = {
+        {48000.0f, -20.0f, 1.0f, 256, 256 * 12, 1000, true},
+        {48000.0f, 0.0f, 1.0f, 256, 256 * 12, 1000, false},
+        {44100.0f, -40.0f, 5.0f, 100, 1500, 700, true},
+        {96000.0f, -10.0f, 2.0f, 512, 512 * 4, 1300, false},
+        {192000.0f, -30.0f, 2.5f, 512, 512 * 5, 2500, true},
+        {96000.0f, -20.0f, 0.01f, 32, 96, 200, false}, // the shortest look-ahead
+        {48000.0f, -20.0f, 0.98f, 1, 1, 37, true},     // every frame
+        {48000.0f, -30.0f, 0.3f, 7, 21, 90, false},
+        {44100.0f, -20.0f, 1.0f, 64, 64 * 10, 500, true, 2},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.rate << " Hz, threshold " << row.threshold << ", block "
+                                        << row.block << ", period " << row.period);
+        Q47Core core(row.rate);
+        core.setParameterPlain(P::threshold, row.threshold);
+        core.setParameterPlain(P::peak, 0.0f);
+        core.setParameterPlain(P::lookAhead, row.lookAhead);
+        const Stereo in = unevenSignal(row.block == 1 ? 8000 : 30000, row.rate, row.step);
+        Stereo out(in.frames());
+        const float ceiling = peakGain * allowance(row.lookAhead);
+        bool linked = row.startLinked;
+        size_t switches = 0;
+        float loudest = 0.0f;
+        size_t loudestAt = 0;
+        for (size_t first = 0; first < in.frames(); first += row.block)
+        {
+            bool bypassed = false;
+            if (first > 0 && first % row.period == 0)
+            {
+                linked = !linked;
+                ++switches;
+                bypassed = row.bypassEvery > 0 && switches % row.bypassEvery == 0;
+            }
+            core.setParameter(P::link, linked ? 1.0f : 0.0f);
+            core.setParameter(P::bypass, bypassed ? 1.0f : 0.0f);
+            const size_t n = std::min(row.block, in.frames() - first);
+            ASSERT_EQ(limitertest::render(core, in, out, first, n, n), Q47Status::success);
+            for (size_t i = first; i < first + n && !bypassed; ++i)
+            {
+                for (const float y : {out.left[i], out.right[i]})
+                {
+                    if (std::fabs(y) > loudest)
+                    {
+                        loudest = std::fabs(y);
+                        loudestAt = i;
+                    }
+                }
+            }
+        }
+        EXPECT_LE(loudest, ceiling) << std::showpos << 20.0f * std::log10(loudest) << " dBFS at frame "
+                                    << loudestAt;
+    }
+}
+
+TEST(Q47Signal, SwitchingLinkMovesNoGainUpAtOnce)
+{
+    // Three stretches, the middle one with a loud first half on one channel; the reductions release
+    // slowly. At a switch each channel's reduction value goes on from where it was, or from the
+    // smaller of the two when they come to share one: never from a chain that rested, nor from the
+    // lighter of two.
+    struct Row
+    {
+        float rate;
+        bool linked[3];
+        int32_t loud; // the channel with the loud half
+    };
+    const Row rows[] = {
+        {48000.0f, {false, false, true}, Q47Kernel::right},
+        {48000.0f, {false, false, true}, Q47Kernel::left},
+        {44100.0f, {false, true, false}, Q47Kernel::right}, // the right chain rested in between
+        {96000.0f, {false, true, false}, Q47Kernel::left},
+        {192000.0f, {true, false, true}, Q47Kernel::right},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.rate << " Hz, loud " << row.loud << ", last stretch "
+                                        << (row.linked[2] ? "linked" : "unlinked"));
+        Q47Core core(row.rate);
+        core.setParameterPlain(P::threshold, -20.0f);
+        core.setParameterPlain(P::release, 300.0f);
+        const auto stretch = static_cast<size_t>(row.rate * 0.05f);
+        Stereo in = noise(3 * stretch, 0.01f, 23);
+        std::vector<float>& loud = row.loud == Q47Kernel::left ? in.left : in.right;
+        for (size_t i = stretch; i < stretch + stretch / 2; ++i)
+        {
+            loud[i] *= 100.0f;
+        }
+        Stereo out(in.frames());
+        float before[2] = {1.0f, 1.0f};
+        for (size_t i = 0; i < in.frames(); ++i)
+        {
+            const bool linked = row.linked[i / stretch];
+            core.setParameter(P::link, linked ? 1.0f : 0.0f);
+            limitertest::render(core, in, out, i, 1, 1);
+            const float now[2] = {core.getState()->getMeter(4), core.getState()->getMeter(5)};
+            if (i > 0 && i % stretch == 0 && linked != row.linked[i / stretch - 1])
+            {
+                for (int32_t c = 0; c < 2; ++c)
+                {
+                    const float from = linked ? std::min(before[0], before[1]) : before[c];
+                    EXPECT_LE(now[c], from * 1.01f) << "channel " << c << ", frame " << i;
+                }
+            }
+            before[0] = now[0];
+            before[1] = now[1];
         }
     }
 }

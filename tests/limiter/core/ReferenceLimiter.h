@@ -137,12 +137,17 @@ public:
     // The parameters of the next block. A switch into bypass brings the samples that a delay can
     // still read to their input's level; a switch out of it scales them again, and then, as a new
     // window length does, every window in use is filled from the delay lines and its release and
-    // smoothing start from at least the attenuation that its maximum asks for.
+    // smoothing start from at least the attenuation that its maximum asks for. So does a limiting
+    // block in the other link mode than the last limiting one, whose release and smoothing first
+    // take over: unlinked, the right ones become the left ones; linked, the left envelope becomes
+    // the larger of the two, and the left filter states the right ones when its low is the smaller.
     void take(const Q47Kernel& kernel, bool limiting, bool linked)
     {
         const bool switched = limiting != limiting_;
+        const bool relinked = limiting && linked != lastLinked_;
         limiting_ = limiting;
         linked_ = linked;
+        lastLinked_ = limiting ? linked : lastLinked_;
         inputGain_ = kernel.getInputGain();
         outputGain_ = kernel.getOutputGain();
         bool changed[2];
@@ -179,9 +184,24 @@ public:
         {
             return;
         }
+        if (relinked && !linked)
+        {
+            envelope_[1] = envelope_[0];
+            band_[1] = band_[0];
+            low_[1] = low_[0];
+        }
+        else if (relinked)
+        {
+            envelope_[0] = std::max(envelope_[0], envelope_[1]);
+            if (low_[0] < low_[1])
+            {
+                low_[0] = low_[1];
+                band_[0] = band_[1];
+            }
+        }
         for (int c = 0; c < (linked ? 1 : 2); ++c)
         {
-            if (switched || changed[c])
+            if (switched || relinked || changed[c])
             {
                 windows_[c].refill(
                     [&](int32_t age)
@@ -304,6 +324,7 @@ private:
 
     bool limiting_ = true;
     bool linked_ = false;
+    bool lastLinked_ = false; // of the last limiting block
     float inputGain_ = 0.0f;
     float outputGain_ = 0.0f;
     float k_[2] = {};
