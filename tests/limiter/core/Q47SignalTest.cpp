@@ -15,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE__)
@@ -767,7 +768,8 @@ TEST(Q47Signal, SwitchingLinkKeepsToTheCeiling)
 {
     // Link goes on and off every period frames, between blocks, while the channels' levels step
     // apart; linked, the right chain rests, and unlinked, the left window saw one side only. The
-    // output keeps to the ceiling throughout. One row passes through bypass on its way.
+    // output keeps to the ceiling that it keeps to with Link held either way. One row passes
+    // through bypass on its way.
     struct Row
     {
         float rate;
@@ -780,11 +782,11 @@ TEST(Q47Signal, SwitchingLinkKeepsToTheCeiling)
         size_t bypassEvery = 0; // bypassed for one block after every so many switches
     };
     const Row rows[] = {
-        {48000.0f, -20.0f, 1.0f, 256, 256 * 12, 1000, true},
-        {48000.0f, 0.0f, 1.0f, 256, 256 * 12, 1000, false},
+        {48000.0f, -20.0f, 1.0f, 256, 256 * 12, 1000, true}, // +24 dBFS as it unlinked
+        {48000.0f, 0.0f, 1.0f, 256, 256 * 12, 1000, false}, // +4.5 dBFS as it linked
         {44100.0f, -40.0f, 5.0f, 100, 1500, 700, true},
         {96000.0f, -10.0f, 2.0f, 512, 512 * 4, 1300, false},
-        {192000.0f, -30.0f, 2.5f, 512, 512 * 5, 2500, true},
+        {192000.0f, -30.0f, 2.5f, 512, 512 * 5, 2500, true}, // +43 dBFS as it unlinked
         {96000.0f, -20.0f, 0.01f, 32, 96, 200, false}, // the shortest look-ahead
         {48000.0f, -20.0f, 0.98f, 1, 1, 37, true},     // every frame
         {48000.0f, -30.0f, 0.3f, 7, 21, 90, false},
@@ -794,44 +796,50 @@ TEST(Q47Signal, SwitchingLinkKeepsToTheCeiling)
     {
         SCOPED_TRACE(testing::Message() << row.rate << " Hz, threshold " << row.threshold << ", block "
                                         << row.block << ", period " << row.period);
-        Q47Core core(row.rate);
-        core.setParameterPlain(P::threshold, row.threshold);
-        core.setParameterPlain(P::peak, 0.0f);
-        core.setParameterPlain(P::lookAhead, row.lookAhead);
         const Stereo in = unevenSignal(row.block == 1 ? 8000 : 30000, row.rate, row.step);
-        Stereo out(in.frames());
         const float ceiling = peakGain * allowance(row.lookAhead);
-        bool linked = row.startLinked;
-        size_t switches = 0;
-        float loudest = 0.0f;
-        size_t loudestAt = 0;
-        for (size_t first = 0; first < in.frames(); first += row.block)
+        // The loudest output of the limiting blocks, and its frame.
+        auto loudest = [&](bool switching, bool startLinked)
         {
-            bool bypassed = false;
-            if (first > 0 && first % row.period == 0)
+            Q47Core core(row.rate);
+            core.setParameterPlain(P::threshold, row.threshold);
+            core.setParameterPlain(P::peak, 0.0f);
+            core.setParameterPlain(P::lookAhead, row.lookAhead);
+            Stereo out(in.frames());
+            bool linked = startLinked;
+            size_t switches = 0;
+            std::pair<float, size_t> result{0.0f, 0};
+            for (size_t first = 0; first < in.frames(); first += row.block)
             {
-                linked = !linked;
-                ++switches;
-                bypassed = row.bypassEvery > 0 && switches % row.bypassEvery == 0;
-            }
-            core.setParameter(P::link, linked ? 1.0f : 0.0f);
-            core.setParameter(P::bypass, bypassed ? 1.0f : 0.0f);
-            const size_t n = std::min(row.block, in.frames() - first);
-            ASSERT_EQ(limitertest::render(core, in, out, first, n, n), Q47Status::success);
-            for (size_t i = first; i < first + n && !bypassed; ++i)
-            {
-                for (const float y : {out.left[i], out.right[i]})
+                bool bypassed = false;
+                if (switching && first > 0 && first % row.period == 0)
                 {
-                    if (std::fabs(y) > loudest)
+                    linked = !linked;
+                    ++switches;
+                    bypassed = row.bypassEvery > 0 && switches % row.bypassEvery == 0;
+                }
+                core.setParameter(P::link, linked ? 1.0f : 0.0f);
+                core.setParameter(P::bypass, bypassed ? 1.0f : 0.0f);
+                const size_t n = std::min(row.block, in.frames() - first);
+                EXPECT_EQ(limitertest::render(core, in, out, first, n, n), Q47Status::success);
+                for (size_t i = first; i < first + n && !bypassed; ++i)
+                {
+                    for (const float y : {out.left[i], out.right[i]})
                     {
-                        loudest = std::fabs(y);
-                        loudestAt = i;
+                        result = std::fabs(y) > result.first ? std::make_pair(std::fabs(y), i) : result;
                     }
                 }
             }
+            return result;
+        };
+        for (const auto& [switching, startLinked] :
+             {std::pair{false, false}, std::pair{false, true}, std::pair{true, row.startLinked}})
+        {
+            const auto [peak, at] = loudest(switching, startLinked);
+            EXPECT_LE(peak, ceiling) << (switching ? "switching" : startLinked ? "linked" : "unlinked")
+                                     << std::showpos << ": " << 20.0f * std::log10(peak) << " dBFS at frame "
+                                     << at;
         }
-        EXPECT_LE(loudest, ceiling) << std::showpos << 20.0f * std::log10(loudest) << " dBFS at frame "
-                                    << loudestAt;
     }
 }
 
