@@ -4,6 +4,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/System.h"
 #include "tests/support/LogCapture.h"
+#include "tests/editor/ResourcesFixture.h"
 #include "tests/support/MissionFixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,49 +19,6 @@ namespace
 
 using namespace zevo;
 using namespace zevo::test;
-
-// The installed product's preferences and folders for one test, as the process controller sets them.
-class ResourcesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        System::setProductNames("Kelto", "Vantrel Limiter");
-        installed({});
-    }
-    void TearDown() override
-    {
-        setSystemPreferences(nullptr);
-        setUserPreferences(nullptr);
-        System::setInstallationValueReader(nullptr);
-        platform::RegistryHive::setPath(platform::RegistryRoot::Machine, "");
-        platform::RegistryHive::setPath(platform::RegistryRoot::User, "");
-        for (platform::Root root :
-             {platform::Root::LocalAppData, platform::Root::Documents, platform::Root::CommonAppData})
-            platform::overrideRoot(root, std::nullopt);
-    }
-
-    void installed(InstalledProduct::Values values, const InstalledProduct::Values& user = {})
-    {
-        values["InstallPath"] = product_.installFolder();
-        product_.install(values);
-        product_.setUserValues(user);
-        machine_ = std::make_unique<Preferences>(RegistryRoot::Machine, productKey, Preferences::openRead);
-        userValues_ = std::make_unique<Preferences>(RegistryRoot::User, productKey, Preferences::openCreate);
-        setSystemPreferences(machine_.get());
-        setUserPreferences(userValues_.get());
-        System::setInstallationValueReader(
-            [this](const std::string& name) -> std::optional<std::string>
-            {
-                std::string value;
-                return machine_->getString(name, value) ? std::optional<std::string>(value) : std::nullopt;
-            });
-    }
-
-    InstalledProduct product_;
-    std::unique_ptr<Preferences> machine_;
-    std::unique_ptr<Preferences> userValues_;
-};
 
 TEST_F(ResourcesTest, LoadsTheResourcesDescription)
 {
