@@ -30,8 +30,8 @@ public:
     // Appends a list "samples" to resources with an entry for each id of the set that the cache holds;
     // with withData the samples write their data as well.
     virtual void writeSamples(Dictionary& resources, const std::set<std::string>& ids, bool withData) = 0;
-    // Loads the sample that one entry of a "samples" list describes.
-    virtual void importSample(const Dictionary& entry) = 0;
+    // Loads the sample that one entry of a "samples" list describes; answers the id it is kept under.
+    virtual std::string importSample(const Dictionary& entry) = 0;
     // Searches the folder for missing sample files from now on.
     virtual void addFolder(const Folder& folder) = 0;
 };

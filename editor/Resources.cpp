@@ -6,6 +6,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Random.h"
 #include "foundation/System.h"
+#include "plugin/Plugin.h"
 #include "sampler/Sample.h"
 #include "sampler/SamplePack.h"
 
@@ -115,16 +116,16 @@ std::string makeRandomId()
 }
 
 // Takes the samples lock and counts how deep, so SamplesUnlocked can let go of all of it.
-class Resources::SamplesGuard
+class ZEVO_SCOPED_CAPABILITY Resources::SamplesGuard
 {
 public:
-    explicit SamplesGuard(const Resources& resources) ZEVO_NO_THREAD_SAFETY_ANALYSIS
+    explicit SamplesGuard(const Resources& resources) ZEVO_ACQUIRE(resources.lock_)
         : resources_(const_cast<Resources&>(resources))
     {
         resources_.lock_.enter();
         ++resources_.lockDepth_;
     }
-    ~SamplesGuard() ZEVO_NO_THREAD_SAFETY_ANALYSIS
+    ~SamplesGuard() ZEVO_RELEASE()
     {
         --resources_.lockDepth_;
         resources_.lock_.leave();
@@ -590,15 +591,19 @@ bool Resources::locateSampleFile(File& file)
     return askPluginToLocate(file);
 }
 
-bool Resources::askPluginToLocate(File&)
+bool Resources::askPluginToLocate(File& file)
 {
+    auto* plugin = dynamic_cast<Plugin*>(getPlugin());
+    if (!plugin)
+        return false;
     const SamplesUnlocked unlocked(*this);
-    return false;
+    return plugin->askForMissingSample(file) && isReadableFile(file, maxSampleFileBytes);
 }
 
-bool Resources::readOtherDocument(const File&, const std::string&)
+bool Resources::readOtherDocument(const File& document, const std::string& id)
 {
-    return false;
+    auto* plugin = dynamic_cast<Plugin*>(getPlugin());
+    return plugin && plugin->readSampleList(document, id);
 }
 
 Radio* Resources::getSampleOwner()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/Dictionary.h"
+#include "documents/SampleCache.h"
 #include "editor/Skin.h"
 #include "foundation/CriticalSection.h"
 #include "foundation/File.h"
@@ -39,7 +40,7 @@ std::string makeRandomId();
 //
 // Threads: the samples and their lock may be used from any thread; images, skins and the current skin
 // name belong to the GUI thread.
-class Resources : public ResourceCache
+class Resources : public ResourceCache, public SampleCache
 {
 public:
     // The largest image and sample files read.
@@ -65,7 +66,7 @@ public:
 
     const Dictionary& getDocument() const { return document_; }
     // Appends the folder to the sample search folders when it exists (logged); otherwise nothing.
-    void addFolder(const Folder& folder);
+    void addFolder(const Folder& folder) override;
     std::vector<Folder> getFolders() const { return folders_; }
     const Folder& getSamplesFolder() const { return samplesFolder_; }
 
@@ -126,13 +127,14 @@ public:
     // A new id is added as by addSample; a known one is loaded again from the file and registered.
     void reloadSample(const std::string& id, const File& file);
     // True when the file, or its name in one of the places a sample is looked for, exists; the file's
-    // folder then says where. Otherwise the plug-in may ask the user (without the samples lock held).
+    // folder then says where. Otherwise the plug-in, when there is one, asks the user (without the
+    // samples lock held).
     bool locateSampleFile(File& file);
 
     // One more use of every sample; before a document with a new list of samples is read.
     virtual void retainAllSamples();
     // Imports each entry of the document's "samples" list in order.
-    virtual void readSamples(const Dictionary& document);
+    void readSamples(const Dictionary& document) override;
     // One use less of every sample; those without a use leave. After the new list was read.
     virtual void releaseUnusedSamples();
     // writeSamples of every sample, with data.
@@ -140,11 +142,14 @@ public:
 
     // Loads the sample one entry of a "samples" list describes ("id", "filename", the sample's own
     // keys and maybe its data) and tells the listeners. Answers the id.
-    std::string importSample(const Dictionary& entry);
+    std::string importSample(const Dictionary& entry) override;
     // One "sample" entry in the document's "samples" section for each id of the set whose sample is
     // exported, in id order: "id", "filename", the sample's settings and format; with data, the values
     // too, once per file name.
-    void writeSamples(Dictionary& document, const std::set<std::string>& ids, bool withData);
+    void writeSamples(Dictionary& document, const std::set<std::string>& ids, bool withData) override;
+    // The presets' and the plug-in's names for retainAllSamples and releaseUnusedSamples.
+    void retainSamples() override { retainAllSamples(); }
+    void releaseSamples() override { releaseUnusedSamples(); }
     // Every id, in order.
     std::vector<std::string> getSampleIds() const;
 
@@ -173,7 +178,7 @@ private:
     bool askPluginToLocate(File& file);
     bool readOtherDocument(const File& document, const std::string& id);
     void notifySample(const std::string& id);
-    void dropEntriesOf(Sample* sample);
+    void dropEntriesOf(Sample* sample) ZEVO_REQUIRES(lock_);
     // Gives up that many uses of each sample (never more than it has); entries of the samples that
     // end are removed.
     void giveUp(const std::map<Sample*, int32_t>& uses) ZEVO_REQUIRES(lock_);

@@ -300,9 +300,11 @@ TEST_F(ResourceSamples, ImportingEntries)
     EXPECT_EQ(kick->getFrameCount(), 600);
     EXPECT_EQ(resources_->getSampleFile("K").path(), samples("kick.wav"));
     const std::vector<std::string> errors = log.texts();
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0].rfind("caught exception: ", 0), 0u) << errors[0];
-    EXPECT_EQ(errors[1], "Unable to locate sample file none.wav");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "caught exception: the sample data cannot be decoded"),
+              errors.end())
+        << loggedText(log);
+    EXPECT_EQ(errors.back(), "Unable to locate sample file none.wav");
     EXPECT_EQ(messages_.ids, (std::vector<std::string>{"K", "C"}));
 }
 

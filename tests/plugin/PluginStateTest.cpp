@@ -66,13 +66,14 @@ public:
     {
         resources.addArray("samples");
     }
-    void importSample(const Dictionary& entry) override
+    std::string importSample(const Dictionary& entry) override
     {
         const std::string name = entry.getString("filename");
         imported.push_back(name);
         const size_t mark = name.find('?');
         if (mark != std::string::npos && plugin)
             plugin->readSampleList(File(name.substr(0, mark)), name.substr(mark + 1));
+        return entry.getString("id");
     }
     void addFolder(const Folder& folder) override { folders.push_back(folder.path()); }
 

@@ -19,7 +19,9 @@ std::vector<std::string> LogCapture::texts() const
 {
     std::vector<std::string> result;
     const std::vector<std::string> lines = readLines(logger_->getPath());
-    for (size_t i = 1; i < lines.size(); ++i)
+    // The start line is there only when the threshold lets level 2 through.
+    const bool banner = !lines.empty() && lines[0].find(" | ---- ") != std::string::npos;
+    for (size_t i = banner ? 1 : 0; i < lines.size(); ++i)
         result.push_back(lines[i].size() > 15 ? lines[i].substr(15) : std::string());
     return result;
 }

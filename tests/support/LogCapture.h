@@ -20,7 +20,8 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    // The texts logged since the start line, without their time prefixes.
+    // The texts logged since the start line, without their time prefixes (lines of a text logged with
+    // line breaks lose their first 15 characters as well).
     std::vector<std::string> texts() const;
 
 private:

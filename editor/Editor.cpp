@@ -1,0 +1,510 @@
+#include "editor/Editor.h"
+
+#include "documents/Dictionary.h"
+#include "editor/Canvas.h"
+#include "editor/Color.h"
+#include "editor/ControlManager.h"
+#include "editor/EditorControl.h"
+#include "editor/Resources.h"
+#include "editor/SafeDelete.h"
+#include "editor/Window.h"
+#include "foundation/Alert.h"
+#include "foundation/KeyNames.h"
+#include "foundation/Logger.h"
+#include "foundation/Message.h"
+#include "foundation/Preferences.h"
+#include "foundation/System.h"
+#include "plugin/Module.h"
+#include "plugin/Plugin.h"
+#include "plugin/PluginInfo.h"
+#include "plugin/audio/Engine.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace zevo
+{
+
+namespace
+{
+
+std::atomic<int32_t> redrawRate{Editor::defaultRedrawRate};
+
+void logText(int32_t level, const std::string& text)
+{
+    if (Logger* logger = getLogger())
+        logger->logText(level, text);
+}
+
+} // namespace
+
+Editor::Editor(Plugin* plugin, const Module* module)
+    : Radio(const_cast<Module*>(module)), plugin_(plugin)
+{
+    Preferences* user = getUserPreferences();
+    bool show = true;
+    if (user && user->getBool("ShowEditor", show) && !show)
+    {
+        shown_ = false;
+        return;
+    }
+    int32_t rate = 0;
+    if (user && user->getInt("EditorRedrawRate", rate))
+        redrawRate.store(rate);
+    if (user)
+    {
+        user->getBool("ShowCPUMeters", showCPUMeters_);
+        user->getInt("KnobMode", knobMode_);
+    }
+
+    if (PluginInfo* description = getPluginInfo())
+        controlManager_.reset(description->createControlManager(this));
+
+    std::string controls = "Controls.xml";
+    if (const Preferences* machine = getSystemPreferences())
+        machine->getString("ControlsXmlFile", controls);
+    File file(controls);
+    if (const Resources* resources = processResources())
+        file = resources->getSkinFile(file);
+    if (!loadControls(file))
+        return; // reported there, once
+
+    if (user)
+        user->getBool("ShowTooltips", showTooltips_);
+    setShowTooltips(showTooltips_);
+
+    for (Radio* station : {static_cast<Radio*>(plugin_), static_cast<Radio*>(getResources())})
+        if (station)
+        {
+            tuneIn(station);
+            stations_.push_back(station);
+        }
+    tuneIn(std::string(keyCurrentModule));
+    logText(2, "editor constructed");
+}
+
+Editor::~Editor()
+{
+    // Parameter and resource messages may arrive on other threads: no delivery may reach a half-destroyed
+    // editor, so the connections go before anything else.
+    cutConnections();
+    close();
+    clearMessages();
+    if (showCPUMeters_ && plugin_)
+    {
+        plugin_->removeCPUMeter(Plugin::meterEngine);
+        plugin_->removeCPUMeter(Plugin::meterMidi);
+    }
+    controlManager_.reset();
+    clearControls();
+}
+
+void Editor::cutConnections()
+{
+    for (Radio* station : stations_)
+        tuneOut(station);
+    stations_.clear();
+    tuneOut(std::string(keyCurrentModule));
+    for (Radio* listener : getListeners())
+        removeListener(listener);
+}
+
+void Editor::init()
+{
+    Radio::init();
+    sortControls();
+}
+
+Radio* Editor::getPlugin()
+{
+    return plugin_;
+}
+
+// --- Window life -----------------------------------------------------------------------------------
+
+void Editor::open(platform::WindowHandle parent, const Rect& bounds)
+{
+    if (hasWindow() || getCanvas())
+        close();
+    if (!bounds.isEmpty())
+        setBounds(bounds);
+    auto* canvas = new Canvas(bounds_);
+    auto* window = new Window(parent, bounds_, this);
+    canvas->attachWindow(window);
+    canvas_.store(canvas);
+    window_.store(window);
+    pressPoint_ = Point();
+    mouseButtons_ = 0;
+    if (Logger* logger = getLogger())
+        logger->log(1, "opening editor\n  [%p] Canvas\n  [%p] Window\n  [%p] Parent", static_cast<void*>(canvas),
+                    static_cast<void*>(window), parent);
+    invalidate(getBounds());
+}
+
+void Editor::close()
+{
+    const CriticalSection::Guard guard(paintLock_);
+    safeDelete(canvas_);
+    if (Window* window = window_.load())
+    {
+        window->setUserData(nullptr);
+        safeDelete(window_);
+    }
+}
+
+void Editor::enableWindow(bool enabled)
+{
+    if (Window* window = getWindow())
+        window->setEnabled(enabled);
+}
+
+void Editor::setBounds(const Rect& bounds)
+{
+    bounds_ = Rect(Point(std::min(bounds.left, bounds.right), std::min(bounds.top, bounds.bottom)),
+                   Point(std::max(bounds.left, bounds.right), std::max(bounds.top, bounds.bottom)));
+}
+
+Rect Editor::getBounds() const
+{
+    return bounds_.atOrigin();
+}
+
+// --- Repainting --------------------------------------------------------------------------------------
+
+void Editor::invalidate(const Rect& rect)
+{
+    if (getCanvas() && !rect.isEmpty())
+        addDirtyRect(rect);
+}
+
+void Editor::invalidateAll()
+{
+    invalidate(getBounds());
+}
+
+void Editor::addDirtyRect(const Rect& rect)
+{
+    if (!canvas_.load() || rect.isEmpty())
+        return;
+    const CriticalSection::Guard guard(dirtyLock_);
+    for (auto entry = dirty_.begin(); entry != dirty_.end();)
+    {
+        if (entry->contains(rect))
+            return;
+        entry = rect.contains(*entry) ? dirty_.erase(entry) : std::next(entry);
+    }
+    dirty_.push_back(rect);
+}
+
+void Editor::appendDirtyRect(const Rect& rect)
+{
+    if (!rect.isNotNull())
+        return;
+    const CriticalSection::Guard guard(dirtyLock_);
+    dirty_.push_back(rect);
+}
+
+void Editor::appendDirtyRects(const std::vector<Rect>& rects)
+{
+    const CriticalSection::Guard guard(dirtyLock_);
+    for (const Rect& rect : rects)
+        if (rect.isNotNull())
+            dirty_.push_back(rect);
+}
+
+std::vector<Rect> Editor::getDirtyRects() const
+{
+    const CriticalSection::Guard guard(dirtyLock_);
+    return dirty_;
+}
+
+void Editor::idle()
+{
+    try
+    {
+        if (const Module* module = getParentModule())
+            if (Engine* engine = module->getEngine())
+                engine->idle();
+        bool dirty = false;
+        {
+            const CriticalSection::Guard guard(dirtyLock_);
+            dirty = !dirty_.empty();
+        }
+        if (const Canvas* canvas = getCanvas(); canvas && hasWindow() && dirty)
+            redraw(canvas->getContext(), Rect());
+    }
+    catch (...)
+    {
+        logText(3, "Editor::idle called with no engine");
+    }
+}
+
+void Editor::redraw(platform::DrawContext* context, const Rect& clip)
+{
+    Canvas* canvas = getCanvas();
+    if (!canvas)
+        return;
+    {
+        const CriticalSection::Guard painting(paintLock_);
+        if (context)
+            deviceContext_ = context;
+        if (deviceContext_)
+            canvas->setContext(deviceContext_);
+        if (clip.isEmpty())
+        {
+            std::vector<Rect> rects;
+            {
+                const CriticalSection::Guard guard(dirtyLock_);
+                rects.swap(dirty_);
+            }
+            Rect area;
+            for (const Rect& rect : rects)
+                area = area.unionWith(rect);
+            const auto under = std::count_if(controls_.begin(), controls_.end(), [&](EditorControl* control)
+                                             { return control->getAbsoluteRect().intersects(area); });
+            if (under < 2 * std::ptrdiff_t(rects.size()))
+                paint(*canvas, area);
+            else
+                paint(*canvas, rects);
+        }
+        else
+        {
+            paint(*canvas, clip);
+        }
+        canvas->flush();
+    }
+    drainMessages();
+}
+
+void Editor::paint(Canvas& canvas, const std::vector<Rect>& rects)
+{
+    if (!root_ || !hasWindow())
+    {
+        addDirtyRect(getBounds());
+        return;
+    }
+    canvas.resetClip();
+    for (const Rect& rect : rects)
+        if (rect.width() != 0 && rect.height() != 0)
+        {
+            canvas.beginPaint(rect, true);
+            root_->render(canvas, rect);
+            canvas.endPaint();
+        }
+    canvas.resetOrigin();
+    canvas.resetClip();
+}
+
+void Editor::paint(Canvas& canvas, const Rect& rect)
+{
+    if (!root_ || !hasWindow())
+    {
+        addDirtyRect(rect); // the area waits for a later repaint
+        return;
+    }
+    canvas.resetClip();
+    if (rect.width() != 0 && rect.height() != 0)
+    {
+        canvas.beginPaint(rect, true);
+        root_->render(canvas, rect);
+        canvas.endPaint();
+    }
+    canvas.resetOrigin();
+    canvas.resetClip();
+}
+
+void Editor::paintInto(platform::DrawContext* context)
+{
+    if (!context)
+    {
+        invalidate(getBounds());
+        return;
+    }
+    Canvas canvas(getWindow(), context);
+    paint(canvas, getBounds());
+}
+
+// --- Messages from other threads -------------------------------------------------------------------
+
+void Editor::postMessage(const Message& message, Radio* target)
+{
+    if (!hasWindow())
+        return;
+    std::unique_ptr<Message> copy(message.clone());
+    const CriticalSection::Guard guard(ringLock_);
+    // A full ring replaces its oldest entry, which deletes that message.
+    ring_.push_back(Posted(std::move(copy), target));
+}
+
+void Editor::drainMessages()
+{
+    const CriticalSection::Guard guard(ringLock_);
+    // Each entry leaves the ring before its delivery, so a delivery that posts again (and so may push
+    // an old entry out of a full ring) never deletes the message being delivered.
+    for (size_t waiting = ring_.size(); waiting > 0 && !ring_.empty(); --waiting)
+    {
+        Posted entry = std::move(ring_.front());
+        ring_.pop_front();
+        entry.first->setSource(this);
+        if (entry.second)
+            entry.second->receive(*entry.first);
+    }
+}
+
+void Editor::clearMessages()
+{
+    const CriticalSection::Guard guard(ringLock_);
+    ring_.clear();
+}
+
+int32_t Editor::getQueuedMessageCount() const
+{
+    const CriticalSection::Guard guard(ringLock_);
+    return int32_t(ring_.size());
+}
+
+// --- Controls ------------------------------------------------------------------------------------------
+
+void Editor::addControl(EditorControl* control)
+{
+    controls_.push_back(control);
+}
+
+void Editor::removeControl(EditorControl* control)
+{
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+void Editor::sortControls()
+{
+    std::stable_sort(controls_.begin(), controls_.end(), [](const EditorControl* a, const EditorControl* b)
+                     { return a->getZOrder() > b->getZOrder(); });
+    if (root_)
+        root_->init();
+}
+
+void Editor::setRootControl(std::unique_ptr<EditorControl> root)
+{
+    clearControls();
+    root_ = std::move(root);
+}
+
+void Editor::clearControls()
+{
+    while (!controls_.empty())
+        removeControl(controls_.back());
+    hoverControl_ = nullptr;
+    capturedControl_ = nullptr;
+    focusedControl_ = nullptr;
+    focusRequest_ = nullptr;
+    backgroundControl_ = nullptr;
+    root_.reset();
+}
+
+EditorControl* Editor::findTargetAt(const Point& point)
+{
+    for (EditorControl* control : controls_)
+    {
+        const Point local = point - control->getAbsoluteRect().topLeft();
+        if (control->isInside(local))
+            return control->findTargetAt(local);
+    }
+    return nullptr;
+}
+
+EditorControl* Editor::findControl(const std::string& id, int32_t n) const
+{
+    for (EditorControl* control : controls_)
+        if (control->getId() == id && n-- == 0)
+            return control;
+    return nullptr;
+}
+
+void Editor::setParameterHighlight(Parameter* parameter, const Color& color)
+{
+    for (EditorControl* control : controls_)
+        if (control->getParameter() == parameter)
+            control->setHighlightColor(color);
+}
+
+bool Editor::loadControls(const File& file)
+{
+    logText(2, "loading editor specification from " + file.path());
+    clearControls();
+    File source(file);
+    Dictionary description;
+    if (description.load(source))
+        return true; // the controls themselves come from the control manager's table of types
+    if (Logger* logger = getLogger())
+        logger->logError(3, ErrorImportFailed(__PRETTY_FUNCTION__, file));
+    System::showError(msgControlsLoadError);
+    return false;
+}
+
+// --- Settings ------------------------------------------------------------------------------------------
+
+void Editor::setKnobMode(int32_t mode)
+{
+    knobMode_ = mode;
+    if (Preferences* user = getUserPreferences())
+        static_cast<void>(user->setInt("KnobMode", mode));
+}
+
+void Editor::setShowTooltips(bool on)
+{
+    showTooltips_ = on;
+    if (Preferences* user = getUserPreferences())
+        static_cast<void>(user->setBool("ShowTooltips", on));
+}
+
+void Editor::setMouseButtons(int32_t bits, int32_t mode)
+{
+    if (mode == 1)
+        mouseButtons_ |= bits;
+    else if (mode == 0)
+        mouseButtons_ &= ~bits;
+}
+
+int32_t Editor::getRedrawRate()
+{
+    return redrawRate.load();
+}
+
+int32_t Editor::getRedrawPeriod()
+{
+    const int32_t rate = redrawRate.load();
+    return rate > 0 ? 1000 / rate : 0;
+}
+
+// --- Modules -------------------------------------------------------------------------------------------
+
+Module* Editor::getParentModule()
+{
+    return dynamic_cast<Module*>(getParent());
+}
+
+Program* Editor::getCurrentProgram() const
+{
+    return plugin_ ? plugin_->getModuleProgram(currentModule_) : nullptr;
+}
+
+void Editor::setCurrentModule(int32_t index)
+{
+    Module* module = plugin_ ? plugin_->getModule(index) : nullptr;
+    setParent(module);
+    if (!module || !module->getPresetEntry())
+        return;
+    if (root_)
+        root_->setSettings(module->getSettings());
+    currentModule_ = index;
+}
+
+// --- What the plug-in asks of its editor -------------------------------------------------------------
+
+void Editor::showInfo(const void*, const std::string&, int32_t) {}
+
+void Editor::hideInfo(const void*) {}
+
+void Editor::programChanged(int32_t) {}
+
+} // namespace zevo
