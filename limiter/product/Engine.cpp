@@ -4,6 +4,7 @@
 #include "documents/ParameterValue.h"
 #include "documents/Settings.h"
 #include "foundation/Message.h"
+#include "limiter/core/Q47Parameters.h"
 #include "plugin/HostInterface.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginEditor.h"
@@ -28,19 +29,15 @@ struct CoreName
     const char* name;
     int32_t index;
 };
-constexpr std::array<CoreName, 7> coreNames = {{
-    {"Bypass", 0},
-    {"Knee", 2},
-    {"Link", 1},
-    {"LookAhead", 3},
-    {"Peak", 6},
-    {"Release", 4},
-    {"Threshold", 5},
+constexpr std::array<CoreName, zevo::Q47Parameter::count> coreNames = {{
+    {"Bypass", zevo::Q47Parameter::bypass},
+    {"Knee", zevo::Q47Parameter::knee},
+    {"Link", zevo::Q47Parameter::link},
+    {"LookAhead", zevo::Q47Parameter::lookAhead},
+    {"Peak", zevo::Q47Parameter::peak},
+    {"Release", zevo::Q47Parameter::release},
+    {"Threshold", zevo::Q47Parameter::threshold},
 }};
-
-constexpr int32_t coreLookAhead = 3;
-constexpr int32_t corePeak = 6;
-constexpr int32_t coreThreshold = 5;
 
 // The core's meters: linear input peaks, reduction values and output peaks of the last block.
 constexpr int32_t meterInputLeft = 0;
@@ -289,19 +286,19 @@ bool Engine::receive(zevo::Message& message)
             gainer.setFlags(zevo::Effect::bypassFlag, on);
     }
     const int32_t index = coreIndex(name);
-    if (index == corePeak || index == coreThreshold)
+    if (index == zevo::Q47Parameter::peak || index == zevo::Q47Parameter::threshold)
     {
         // The value as shown, which through the core's curve is its plain value in dB.
         const auto* curve = dynamic_cast<const zevo::ParameterValue<float>*>(changedParameter(*change));
         const float shown = curve ? curve->getDisplayValue() : limiter_.toPlain(index, change->getNormalized());
-        (index == corePeak ? peak_ : threshold_).store(shown);
+        (index == zevo::Q47Parameter::peak ? peak_ : threshold_).store(shown);
     }
     if (index >= 0)
     {
         const zevo::Parameter* parameter = changedParameter(*change);
         limiter_.setParameter(index, parameter ? parameter->getNormalized() : change->getNormalized());
     }
-    if (index == coreLookAhead)
+    if (index == zevo::Q47Parameter::lookAhead)
         if (zevo::Plugin* plugin = getOwnerPlugin(); plugin && plugin->getHost())
             plugin->getHost()->setLatency(getLatency());
     return true;

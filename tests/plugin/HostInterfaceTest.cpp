@@ -1,6 +1,7 @@
 #include "plugin/HostInterface.h"
 
 #include "foundation/Message.h"
+#include "tests/support/HostFixtures.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,7 @@ namespace
 
 using namespace zevo;
 
-class TestHost : public HostInterface
-{
-public:
-    int32_t getInputLatency() override { return 0; }
-    int32_t getOutputLatency() override { return 0; }
-    void setLatency(int32_t) override {}
-    double getTempo() override { return 0.0; }
-    double getSamplePosition() override { return 0.0; }
-    int32_t getTransportState() override { return 0; }
-    std::string getHostName() override { return "Test"; }
-};
+using TestHost = test::StandInHost;
 
 class Listener : public Radio
 {

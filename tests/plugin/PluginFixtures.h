@@ -19,6 +19,7 @@
 #include "plugin/audio/Note.h"
 #include "realtime/RelaxedAtomic.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/HostFixtures.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/UserPreferencesFixture.h"
 
@@ -208,17 +209,7 @@ public:
     ResourceCache* createResources() const override { return nullptr; }
 };
 
-class TestHost : public HostInterface
-{
-public:
-    int32_t getInputLatency() override { return 0; }
-    int32_t getOutputLatency() override { return 0; }
-    void setLatency(int32_t) override {}
-    double getTempo() override { return 120.0; }
-    double getSamplePosition() override { return 0.0; }
-    int32_t getTransportState() override { return 0; }
-    std::string getHostName() override { return "Test"; }
-};
+using TestHost = StandInHost;
 
 // An editor as the plug-in sees it: it records what it is told and every message it receives.
 class TestEditor : public Radio, public PluginEditor

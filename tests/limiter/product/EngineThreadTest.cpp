@@ -5,10 +5,10 @@
 #include "foundation/System.h"
 #include "limiter/product/Plugin.h"
 #include "limiter/product/PluginInfo.h"
-#include "plugin/HostInterface.h"
 #include "plugin/PluginInfo.h"
 #include "plugin/Module.h"
 #include "tests/limiter/product/EngineFixtures.h"
+#include "tests/support/HostFixtures.h"
 #include "tests/support/MissionFixtures.h"
 #include "tests/support/UserPreferencesFixture.h"
 
@@ -74,23 +74,6 @@ TEST(ProductEngineThreads, ProgramsParametersAndCompareChangeWhileBlocksRun)
     EXPECT_GE(engine.getBlockRoom(), 1024 + 16 * 299);
 }
 
-class StereoHost : public HostInterface
-{
-public:
-    StereoHost()
-    {
-        setIOConfig(IOConfig(2, 2));
-        setSampleRate(48000);
-    }
-    int32_t getInputLatency() override { return 0; }
-    int32_t getOutputLatency() override { return 0; }
-    void setLatency(int32_t) override {}
-    double getTempo() override { return 120.0; }
-    double getSamplePosition() override { return 0.0; }
-    int32_t getTransportState() override { return 0; }
-    std::string getHostName() override { return "Stereo"; }
-};
-
 class ProductPluginThreads : public test::UserPreferencesTest
 {
 };
@@ -104,7 +87,7 @@ TEST_F(ProductPluginThreads, PresetsChangeWhileThePluginRenders)
     // The product's description, which the library installs when it loads.
     ASSERT_NE(dynamic_cast<Vantrel::Limiter::PluginInfo*>(getPluginInfo()), nullptr);
     getPluginInfo()->init();
-    StereoHost host;
+    test::StandInHost host(2, 2);
     std::unique_ptr<Plugin> plugin(Plugin::createInstance(&host, 0));
     ASSERT_NE(plugin, nullptr);
     plugin->setBlockSize(256);

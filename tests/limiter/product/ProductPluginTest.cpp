@@ -12,11 +12,11 @@
 #include "limiter/product/Engine.h"
 #include "limiter/product/PluginInfo.h"
 #include "platform/Clock.h"
-#include "plugin/HostInterface.h"
 #include "plugin/Module.h"
 #include "plugin/PluginEditor.h"
 #include "plugin/audio/IOConfig.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/HostFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MissionFixtures.h"
 #include "tests/support/TestFolder.h"
@@ -38,25 +38,7 @@ namespace
 using namespace zevo;
 using Vantrel::Limiter::Engine;
 
-// A host of one channel configuration that keeps the latencies it is told.
-class RecordingHost : public HostInterface
-{
-public:
-    RecordingHost(int32_t inputs, int32_t outputs)
-    {
-        setIOConfig(IOConfig(inputs, outputs));
-        setSampleRate(48000);
-    }
-    int32_t getInputLatency() override { return 0; }
-    int32_t getOutputLatency() override { return 0; }
-    void setLatency(int32_t samples) override { latencies.push_back(samples); }
-    double getTempo() override { return 120.0; }
-    double getSamplePosition() override { return 0.0; }
-    int32_t getTransportState() override { return 0; }
-    std::string getHostName() override { return "Recording"; }
-
-    std::vector<int32_t> latencies;
-};
+using RecordingHost = test::StandInHost;
 
 // The editor as the engine sees it: a window while open, and the messages posted for its idle, which
 // deliver() hands to their targets.
