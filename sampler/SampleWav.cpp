@@ -399,19 +399,29 @@ void SampleWav::commit(Reading& reading, bool withData)
 
     // Cue points in the order of their positions, each region reaching to the frame before the next.
     std::vector<WavCuePoint> points = records_.cue.points;
+    std::vector<SampleRegion> regions = getRegions();
     if (!points.empty())
     {
         std::stable_sort(points.begin(), points.end(), [](const WavCuePoint& a, const WavCuePoint& b)
                          { return a.sampleOffset < b.sampleOffset; });
-        std::vector<SampleRegion> regions = getRegions();
         regions.resize(points.size());
         for (size_t i = 0; i < points.size(); ++i)
         {
             regions[i].start = toFrame(points[i].sampleOffset, last);
             regions[i].end = i + 1 < points.size() ? toFrame(points[i + 1].sampleOffset, last) - 1 : last;
         }
-        setRegions(std::move(regions));
     }
+    else if (last >= 0)
+    {
+        // A file without cue points leaves the regions the sample had (a reloaded file keeps its
+        // markers), but an earlier, longer file's regions must not reach past this one's data.
+        for (SampleRegion& region : regions)
+        {
+            region.start = std::clamp(region.start, 0, last);
+            region.end = std::clamp(region.end, 0, last);
+        }
+    }
+    setRegions(std::move(regions));
 }
 
 } // namespace zevo

@@ -18,7 +18,7 @@ namespace zevo
 // 32- or 64-bit float (plainly or in the extensible form) with a consistent block alignment; every file
 // becomes one channel, the mean of its channels, with start 0, end frames − 1, root key and detune from
 // "smpl" (else the "acid" root note), the first "smpl" loop (else the second half, loop off) and one
-// region per cue point. A data size beyond the stream is cut to what the stream holds. Anything else is
+// region per cue point (without cue points the regions stay, held to the data). A data size beyond the stream is cut to what the stream holds. Anything else is
 // refused with ErrorImportFailed ("EIFL"), and a refused read changes nothing: neither the sample nor
 // the records. Records are cleared at the start of every read, so nothing of an earlier file stays.
 //

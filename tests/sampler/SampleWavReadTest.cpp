@@ -371,6 +371,7 @@ TEST(SampleWavRead, NothingOfAnEarlierFileStays)
                                        .chunk("smpl", samplerChunk(72, 0x40000000u, {{10, 900}}))
                                        .chunk("inst", {1, 2, 3, 4, 5, 6, 7})
                                        .chunk("labl", {1, 0, 0, 0, ' ', 'k', 'i', 'c', 'k', ' ', 'x', 0})
+                                       .chunk("cue ", cueChunk({100, 300, 998}))
                                        .data(std::vector<uint8_t>(1000, 0x80))
                                        .build())
                     .isSuccess());
@@ -386,6 +387,12 @@ TEST(SampleWavRead, NothingOfAnEarlierFileStays)
     EXPECT_EQ(sample->getRecords().sampler.unityNote, 0u);
     EXPECT_EQ(sample->getRecords().instrument.highVelocity, 0);
     EXPECT_TRUE(sample->getRecords().label.text.empty());
+    EXPECT_TRUE(sample->getRecords().cue.points.empty());
+    // The regions stay (a file read again keeps its markers), held to the shorter data.
+    std::vector<std::pair<int32_t, int32_t>> regions;
+    for (const SampleRegion& region : sample->getRegions())
+        regions.emplace_back(region.start, region.end);
+    EXPECT_EQ(regions, (std::vector<std::pair<int32_t, int32_t>>{{100, 299}, {300, 399}, {399, 399}}));
 }
 
 TEST(SampleWavRead, FromAFile)
