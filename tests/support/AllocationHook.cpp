@@ -1,4 +1,5 @@
 #include "tests/support/AllocationHook.h"
+#include "tests/support/ReplacedOperators.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -11,7 +12,12 @@ thread_local bool counting = false;
 thread_local int64_t allocations = 0;
 thread_local int64_t frees = 0;
 
-void* allocate(std::size_t size, std::size_t alignment = 0)
+} // namespace
+
+namespace zevo::test
+{
+
+void* hookAllocate(std::size_t size, std::size_t alignment)
 {
     if (counting)
         ++allocations;
@@ -28,7 +34,7 @@ void* allocate(std::size_t size, std::size_t alignment = 0)
     return block;
 }
 
-void release(void* block)
+void hookRelease(void* block)
 {
     if (!block)
         return;
@@ -36,96 +42,6 @@ void release(void* block)
         ++frees;
     std::free(block);
 }
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* block = allocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-    if (void* block = allocate(size, static_cast<std::size_t>(alignment)))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-    return operator new(size, alignment);
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* block) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block) noexcept
-{
-    release(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block, std::size_t) noexcept
-{
-    release(block);
-}
-void operator delete(void* block, std::align_val_t) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block, std::align_val_t) noexcept
-{
-    release(block);
-}
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept
-{
-    release(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    release(block);
-}
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    release(block);
-}
-
-namespace zevo::test
-{
 
 AllocationCounter::AllocationCounter()
 {

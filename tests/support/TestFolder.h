@@ -23,5 +23,7 @@ private:
 
 // The file's lines without their line ends; none for a file that does not open.
 std::vector<std::string> readLines(const std::string& file);
+// The file's bytes; empty for a file that does not open.
+std::string readText(const std::string& file);
 
 } // namespace zevo::test

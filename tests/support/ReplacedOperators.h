@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+// Every form of the program's global operator new and delete, replaced (ReplacedOperators.cpp) by the
+// two functions below, which the program's one hook defines: the allocation counter
+// (AllocationHook.cpp) or the guarded heap of the document tests.
+
+namespace zevo::test
+{
+
+// A block of size bytes (alignment 0: the default one), or null when there is no memory.
+void* hookAllocate(std::size_t size, std::size_t alignment);
+// Frees a block from hookAllocate; null does nothing.
+void hookRelease(void* block);
+
+} // namespace zevo::test
