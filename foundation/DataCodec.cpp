@@ -3,10 +3,15 @@
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/gzip.h>
+#include <zlib.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
+#include <memory>
+#include <stdexcept>
 
 namespace zevo
 {
@@ -28,33 +33,99 @@ void reportFailure(const char* what)
         std::cout << "unsuccessful!" << std::endl;
 }
 
-class SizeLimitError : public CryptoPP::Exception
+class DecodingError : public std::runtime_error
 {
 public:
-    explicit SizeLimitError(size_t limit)
-        : Exception(INVALID_DATA_FORMAT, "Gunzip: data exceeds " + std::to_string(limit) + " bytes")
-    {
-    }
+    using std::runtime_error::runtime_error;
 };
 
-// A sink that refuses to grow past a limit, so a small text cannot make a huge buffer.
-class LimitedStringSink : public CryptoPP::Bufferless<CryptoPP::Sink>
+// Strict Base64: the 64 characters of the alphabet and "=" padding at the end only; padding may be
+// missing, but not a character of a group of two or more.
+std::string fromBase64(const std::string& text)
 {
-public:
-    LimitedStringSink(std::string& out, size_t limit) : out_(out), limit_(limit) {}
-
-    size_t Put2(const CryptoPP::byte* bytes, size_t length, int, bool) override
+    static const std::array<int8_t, 256> values = []
     {
-        if (length > limit_ - out_.size())
-            throw SizeLimitError(limit_);
-        out_.append(reinterpret_cast<const char*>(bytes), length);
-        return 0;
+        std::array<int8_t, 256> table{};
+        table.fill(-1);
+        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            table[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
+        return table;
+    }();
+    size_t end = text.size();
+    while (end > 0 && text.size() - end < 2 && text[end - 1] == '=')
+        --end;
+    for (size_t i = 0; i < end; ++i)
+        if (values[static_cast<unsigned char>(text[i])] < 0)
+            throw DecodingError(text[i] == '=' ? "Base64Decoder: padding before the end of the text"
+                                               : "Base64Decoder: a character outside the Base64 alphabet");
+    if (end < text.size() && text.size() % 4 != 0)
+        throw DecodingError("Base64Decoder: padding that does not end a group of four");
+    if (end % 4 == 1)
+        throw DecodingError("Base64Decoder: the text ends inside a group of characters");
+    std::string bytes;
+    bytes.reserve(end / 4 * 3 + 2);
+    uint32_t bits = 0;
+    int count = 0;
+    for (size_t i = 0; i < end; ++i)
+    {
+        bits = (bits << 6) | uint32_t(values[static_cast<unsigned char>(text[i])]);
+        if (++count == 4)
+        {
+            bytes += static_cast<char>(bits >> 16);
+            bytes += static_cast<char>(bits >> 8);
+            bytes += static_cast<char>(bits);
+            bits = 0;
+            count = 0;
+        }
     }
+    if (count == 2)
+        bytes += static_cast<char>(bits >> 4);
+    else if (count == 3)
+    {
+        bytes += static_cast<char>(bits >> 10);
+        bytes += static_cast<char>(bits >> 2);
+    }
+    return bytes;
+}
 
-private:
-    std::string& out_;
-    size_t limit_;
-};
+// Exactly one gzip member, its header CRC (when flagged), data CRC and length checked, nothing after it,
+// and no more than limit bytes of data.
+std::string gunzip(const std::string& stream, size_t limit)
+{
+    if (stream.size() > std::numeric_limits<uInt>::max())
+        throw DecodingError("Gunzip: text too long");
+    z_stream inflater{};
+    if (inflateInit2(&inflater, 16 + MAX_WBITS) != Z_OK) // gzip only
+        throw std::bad_alloc();
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&inflater, inflateEnd);
+    inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    inflater.avail_in = static_cast<uInt>(stream.size());
+
+    std::string data;
+    std::array<Bytef, 16384> chunk;
+    for (;;)
+    {
+        inflater.next_out = chunk.data();
+        inflater.avail_out = static_cast<uInt>(chunk.size());
+        const int result = inflate(&inflater, Z_NO_FLUSH);
+        const size_t made = chunk.size() - inflater.avail_out;
+        if (made > limit - data.size())
+            throw DecodingError("Gunzip: data exceeds " + std::to_string(limit) + " bytes");
+        data.append(reinterpret_cast<const char*>(chunk.data()), made);
+        if (result == Z_STREAM_END)
+            break;
+        if (result == Z_DATA_ERROR)
+            throw DecodingError(std::string("Gunzip: ") + (inflater.msg != nullptr ? inflater.msg : "corrupt data"));
+        if (result == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        if (result != Z_OK || (made == 0 && inflater.avail_in == 0))
+            throw DecodingError("Gunzip: the text ends inside the gzip stream");
+    }
+    if (inflater.avail_in != 0)
+        throw DecodingError("Gunzip: data follows the gzip stream");
+    return data;
+}
 
 } // namespace
 
@@ -87,24 +158,7 @@ uint8_t* decodeData(const std::string& text, size_t& length, size_t limit)
     length = 0;
     try
     {
-        std::string stream;
-        CryptoPP::StringSource base64(text, true,
-                                      new CryptoPP::Base64Decoder(new CryptoPP::StringSink(stream)));
-
-        std::string data;
-        CryptoPP::StringSource gzip(stream, true, new CryptoPP::Gunzip(new LimitedStringSink(data, limit)));
-
-        // The inflater checks the CRC and length of the first gzip member only and passes whatever
-        // follows it through as data. The stream's last four bytes are the length field of a whole,
-        // single member; comparing with them catches such tails.
-        if (stream.size() < 4)
-            throw CryptoPP::Gunzip::TailErr();
-        uint32_t claimed = 0;
-        for (size_t i = 0; i < 4; ++i)
-            claimed |= uint32_t{static_cast<unsigned char>(stream[stream.size() - 4 + i])} << (8 * i);
-        if (static_cast<uint32_t>(data.size()) != claimed)
-            throw CryptoPP::Gunzip::LengthErr();
-
+        const std::string data = gunzip(fromBase64(text), limit);
         auto* buffer = static_cast<uint8_t*>(std::malloc(data.empty() ? 1 : data.size()));
         if (buffer == nullptr)
             throw std::bad_alloc();
@@ -112,7 +166,7 @@ uint8_t* decodeData(const std::string& text, size_t& length, size_t limit)
         length = data.size();
         return buffer;
     }
-    catch (const CryptoPP::Exception& e)
+    catch (const DecodingError& e)
     {
         reportFailure(e.what());
     }

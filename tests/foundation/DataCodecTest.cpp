@@ -4,6 +4,7 @@
 
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <memory>
@@ -175,16 +176,50 @@ TEST(DataCodec, TextsAreReadAndWrittenByStandardTools)
     {
         // Ours through the tools.
         EXPECT_EQ(run({"gzip", "-dc"}, run({"base64", "-d"}, encode(input))), input);
-        // Theirs through ours, with and without the tools' line breaks and at other levels.
+        // Theirs through ours, at other levels and with the file name stored; the tools' line breaks
+        // are not Base64.
         for (const char* level : {"-1", "-6", "-9"})
         {
             const std::string compressed = run({"gzip", "-c", "-n", level}, input);
-            EXPECT_EQ(decode(run({"base64", "-w0"}, compressed)).bytes, input);
-            const Decoded wrapped = decode(run({"base64"}, compressed));
-            EXPECT_TRUE(wrapped.ok);
-            EXPECT_EQ(wrapped.bytes, input);
+            const Decoded back = decode(run({"base64", "-w0"}, compressed));
+            EXPECT_TRUE(back.ok);
+            EXPECT_TRUE(back.bytes == input);
+        }
+        const Decoded named = decode(run({"base64", "-w0"}, run({"gzip", "-c", "-N"}, input)));
+        EXPECT_TRUE(named.ok);
+        EXPECT_TRUE(named.bytes == input);
+        if (input.size() > 100)
+        {
+            EXPECT_FALSE(decode(run({"base64"}, run({"gzip", "-c", "-n"}, input))).ok);
         }
     }
+}
+
+// The stream with the header flag FHCRC and the header's CRC, as RFC 1952 has it.
+std::string withHeaderCrc(const std::string& stream, bool right)
+{
+    std::string header = stream.substr(0, 10);
+    header[3] = static_cast<char>(header[3] | 0x02);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), 10) ^ (right ? 0 : 1);
+    return header + static_cast<char>(crc & 0xff) + static_cast<char>((crc >> 8) & 0xff) + stream.substr(10);
+}
+
+std::string littleEndian32(uint32_t value)
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+TEST(DataCodec, AHeaderCrcIsChecked)
+{
+    const std::string stream = unbase64(encode("hello, hello, hello"));
+    const Decoded flagged = decode(base64(withHeaderCrc(stream, true)));
+    EXPECT_TRUE(flagged.ok) << flagged.output;
+    EXPECT_EQ(flagged.bytes, "hello, hello, hello");
+    EXPECT_EQ(decode(base64(withHeaderCrc(stream, false))).output,
+              "unsuccessful!  caught unknown: Gunzip: header crc mismatch\n");
 }
 
 TEST(DataCodec, CorruptOrIncompleteTextsFailWithoutData)
@@ -197,37 +232,52 @@ TEST(DataCodec, CorruptOrIncompleteTextsFailWithoutData)
         copy[at] = byte;
         return base64(copy);
     };
+    const std::string ten = unbase64(encode("0123456789"));
+    const std::string text = encode("hello, hello, hello");
+    const char* const endsInside = "Gunzip: the text ends inside the gzip stream";
+    const char* const follows = "Gunzip: data follows the gzip stream";
+    const char* const outside = "Base64Decoder: a character outside the Base64 alphabet";
     const struct
     {
         const char* what;
         std::string text;
         const char* reason;
     } cases[] = {
-        {"empty text", "", "Gunzip: header decoding error"},
-        {"not Base64 at all", "*** not data ***", "Gunzip: header decoding error"},
-        {"Base64 of plain text", base64("plain text, not compressed"), "Gunzip: header decoding error"},
-        {"trailer cut off", base64(stream.substr(0, stream.size() - 8)), "Gunzip: tail too short"},
-        {"text cut short", encode("hello, hello, hello").substr(0, 24), nullptr},
-        {"compressed data cut", base64(stream.substr(0, 14)), nullptr},
+        {"empty text", "", endsInside},
+        {"not Base64 at all", "*** not data ***", outside},
+        {"Base64 of plain text", base64("plain text, not compressed"), "Gunzip: incorrect header check"},
+        {"trailer cut off", base64(stream.substr(0, stream.size() - 8)), endsInside},
+        {"text cut short", text.substr(0, 24), endsInside},
+        {"compressed data cut", base64(stream.substr(0, 14)), endsInside},
         {"wrong CRC", changed(stream.size() - 8, static_cast<char>(stream[stream.size() - 8] ^ 1)),
-         "Gunzip: CRC check error"},
-        {"wrong length field", changed(stream.size() - 4, 18), "Gunzip: length check error"},
-        {"bytes after the stream", base64(stream + "XYZ"), "Gunzip: length check error"},
-        {"two streams", base64(stream + unbase64(encode("second"))), "Gunzip: length check error"},
-        {"header CRC flag", changed(3, 0x02), nullptr},
+         "Gunzip: incorrect data check"},
+        {"wrong length field", changed(stream.size() - 4, 18), "Gunzip: incorrect length check"},
+        {"bytes after the stream", base64(stream + "XYZ"), follows},
+        // Eight bytes more, the last four the length of all 18: still not data.
+        {"a tail that ends in the whole length", base64(ten + "ABCD" + littleEndian32(18)), follows},
+        {"two streams", base64(stream + unbase64(encode("second"))), follows},
+        {"a character outside the alphabet", text.substr(0, 8) + "*" + text.substr(8), outside},
+        {"a line break", text.substr(0, 8) + "\n" + text.substr(8), outside},
+        {"a blank", text.substr(0, 8) + " " + text.substr(8), outside},
+        {"a URL-safe character", text.substr(0, 8) + "-" + text.substr(9), outside},
+        {"padding inside", text.substr(0, 8) + "=" + text.substr(9),
+         "Base64Decoder: padding before the end of the text"},
+        {"padding out of step", text + "=", "Base64Decoder: padding that does not end a group of four"},
+        {"one character of a group", text.substr(0, 37),
+         "Base64Decoder: the text ends inside a group of characters"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         const Decoded result = decode(c.text);
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.output.rfind("unsuccessful!  caught unknown: ", 0), 0u) << result.output;
-        EXPECT_EQ(result.output.back(), '\n');
-        if (c.reason != nullptr)
-        {
-            EXPECT_EQ(result.output, "unsuccessful!  caught unknown: "s + c.reason + "\n");
-        }
+        EXPECT_EQ(result.output, "unsuccessful!  caught unknown: "s + c.reason + "\n");
     }
+
+    // Missing padding is no fault.
+    const Decoded unpadded = decode(text.substr(0, text.find('=')));
+    EXPECT_TRUE(unpadded.ok) << unpadded.output;
+    EXPECT_EQ(unpadded.bytes, "hello, hello, hello");
 }
 
 TEST(DataCodec, InflatesNoMoreThanTheLimit)
