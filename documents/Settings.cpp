@@ -143,10 +143,20 @@ Error Settings::load(File& file)
 {
     if (!specification_.load(file))
         return ErrorImportFailed(__PRETTY_FUNCTION__, file);
-    if (const Dictionary::View list = specification_.getArray("parameters"))
-        loadParameters(*list);
+    Error result = NoError();
+    try
+    {
+        if (const Dictionary::View list = specification_.getArray("parameters"))
+            loadParameters(*list);
+    }
+    catch (const Error& error)
+    {
+        // A broken specification is reported, not run with part of its parameters.
+        logCaught(error);
+        result = error;
+    }
     rebuildHostParameters();
-    return NoError();
+    return result;
 }
 
 void Settings::loadParameters(const Dictionary& list)
@@ -171,21 +181,14 @@ void Settings::loadParameters(const Dictionary& list)
         const Dictionary::View entry = list.getChild(i);
         if (!entry)
             continue;
-        try
-        {
-            std::unique_ptr<Parameter> parameter = parameterManager_->createFromDictionary(*entry);
-            if (!parameter || !Parameter::admitName(parameter->getName()))
-                continue;
-            // In its tree before it reads, so that a stepped value starts on its grid.
-            parameter->setSettings(this);
-            parameter->read(*entry);
-            parameter->init();
-            parameters_.push_back(parameter.release());
-        }
-        catch (const Error& error)
-        {
-            logCaught(error);
-        }
+        std::unique_ptr<Parameter> parameter = parameterManager_->createFromDictionary(*entry);
+        if (!parameter || !Parameter::admitName(parameter->getName()))
+            continue;
+        // In its tree before it reads, so that a stepped value starts on its grid.
+        parameter->setSettings(this);
+        parameter->read(*entry);
+        parameter->init();
+        parameters_.push_back(parameter.release());
     }
 }
 

@@ -78,9 +78,10 @@ public:
 
     // Loads the plug-in specification and its list "parameters": sections first (each a child "section"
     // element with a "name"), then every entry through the factory; each parameter reads its entry and is
-    // initialised. An entry the factory or the parameter refuses with an error is logged ("caught
-    // exception: ") and left out, and the load goes on. A file that does not load gives
-    // ErrorImportFailed and changes nothing.
+    // initialised. An entry whose class the factory does not know, or whose name cannot be stored, is
+    // left out and the load goes on. An error that the factory or a parameter's read throws ends the
+    // load: it is logged ("caught exception: ") and is the result, and the tree keeps what was read
+    // before it. A file that does not load gives ErrorImportFailed and changes nothing.
     Error load(File& file);
     // Appends count copies of the section named so (index 0, found anywhere below this tree) to that
     // section's parent, with the indexes 1 to count, and rebuilds this tree's host list. Throws the name

@@ -113,7 +113,51 @@ TEST(Settings, FilesThatDoNotLoadChangeNothing)
     EXPECT_EQ(empty.countParameters(), 0);
 }
 
-TEST(Settings, EntriesThatFailAreLoggedAndTheLoadGoesOn)
+TEST(Settings, AnErrorOfTheFactoryOrOfAReadEndsTheLoadAndIsItsResult)
+{
+    struct Case
+    {
+        const char* what;
+        const char* entry;
+        const char* code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown type", R"(<Bad class="ParameterValue" type="double" />)", "ENSPT",
+         "Unknown parameter type ParameterValue<double>"},
+        {"no type", R"(<Bad class="ParameterValue" />)", "ENSPT", "Unknown parameter type ParameterValue<>"},
+        {"bad scope", R"(<Bad class="ParameterValue" type="float" scope="Plugin" />)", "EGEN", "unknown scope!"},
+        {"enumeration of bool", R"(<Bad class="ParameterEnum" type="bool" />)", "ENSPT",
+         "Unknown parameter type ParameterEnum<bool>"},
+        {"array of strings", R"(<Bad class="ParameterArray" type="string" />)", "ENSPT",
+         "Unknown parameter type ParameterArray<string>"},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool inSection : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (inSection ? " in a section" : ""));
+            test::LogCapture log;
+            const std::string good = R"(<Before class="ParameterValue" type="float" />)";
+            const std::string after = R"(<After class="ParameterValue" type="bool" />)";
+            const std::string entries =
+                inSection ? good + "<section name=\"Inner\">" + c.entry + after + "</section>" + after
+                          : good + c.entry + after;
+            test::SpecificationFile spec(entries);
+            Settings tree(nullptr);
+            File file(spec.path());
+            const Error result = tree.load(file);
+            EXPECT_EQ(result.getCode(), c.code);
+            EXPECT_EQ(result.getMessage(), c.message);
+            EXPECT_TRUE(logged(log, std::string("caught exception: ") + c.message));
+            // Sections load first: an error in one ends the load before any parameter of the list.
+            EXPECT_EQ(namesOf(tree.getParameters()),
+                      inSection ? std::vector<std::string>{} : std::vector<std::string>{"Before"});
+        }
+    }
+}
+
+TEST(Settings, EntriesWithoutAParameterAreLeftOutAndTheLoadGoesOn)
 {
     struct Case
     {
@@ -122,16 +166,6 @@ TEST(Settings, EntriesThatFailAreLoggedAndTheLoadGoesOn)
         const char* line; // the text the log shows for it
     };
     const Case cases[] = {
-        {"unknown type", R"(<Bad class="ParameterValue" type="double" />)",
-         "caught exception: Unknown parameter type ParameterValue<double>"},
-        {"no type", R"(<Bad class="ParameterValue" />)",
-         "caught exception: Unknown parameter type ParameterValue<>"},
-        {"bad scope", R"(<Bad class="ParameterValue" type="float" scope="Plugin" />)",
-         "caught exception: unknown scope!"},
-        {"enumeration of bool", R"(<Bad class="ParameterEnum" type="bool" />)",
-         "caught exception: Unknown parameter type ParameterEnum<bool>"},
-        {"array of strings", R"(<Bad class="ParameterArray" type="string" />)",
-         "caught exception: Unknown parameter type ParameterArray<string>"},
         {"unknown class", R"(<Bad class="Knob" type="float" />)", "  [0x0] Knob<float>::Bad"},
         {"name without letters or digits", R"(<_ class="ParameterValue" type="float" />)",
          "Parameter : refusing the name \"_\": stored values need a letter first"},
@@ -144,11 +178,14 @@ TEST(Settings, EntriesThatFailAreLoggedAndTheLoadGoesOn)
         test::LogCapture log;
         const std::string good = R"(<Before class="ParameterValue" type="float" />)";
         const std::string after = R"(<After class="ParameterValue" type="bool" />)";
-        const auto tree = loadSpecification(good + c.entry + "<section name=\"Inner\">" + c.entry + after +
-                                            "</section>" + after);
-        EXPECT_EQ(namesOf(tree->getParameters()), (std::vector<std::string>{"Before", "After"}));
-        ASSERT_TRUE(tree->findSection("Inner", 0));
-        EXPECT_EQ(namesOf(tree->findSection("Inner", 0)->getParameters()), std::vector<std::string>{"After"});
+        test::SpecificationFile spec(good + c.entry + "<section name=\"Inner\">" + c.entry + after +
+                                     "</section>" + after);
+        Settings tree(nullptr);
+        File file(spec.path());
+        EXPECT_TRUE(tree.load(file).isSuccess());
+        EXPECT_EQ(namesOf(tree.getParameters()), (std::vector<std::string>{"Before", "After"}));
+        ASSERT_TRUE(tree.findSection("Inner", 0));
+        EXPECT_EQ(namesOf(tree.findSection("Inner", 0)->getParameters()), std::vector<std::string>{"After"});
         EXPECT_TRUE(logged(log, c.line));
     }
 }
