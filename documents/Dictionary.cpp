@@ -1,8 +1,9 @@
 #include "documents/Dictionary.h"
 
-#include "documents/XmlDepth.h"
+#include "documents/XmlDocument.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtilities.h"
+#include "foundation/Utf8.h"
 
 #include <tinyxml.h>
 
@@ -19,20 +20,18 @@ namespace zevo
 namespace
 {
 
-// The parser keeps spaces and line breaks of text values only with condensing off. The switch is
-// process-wide and nothing in the process turns it on, so setting it once is enough.
-void keepWhiteSpace()
+std::shared_ptr<XmlDocument> declaredDocument()
 {
-    static const bool set = (TiXmlBase::SetCondenseWhiteSpace(false), true);
-    (void)set;
-}
-
-std::shared_ptr<TiXmlDocument> declaredDocument()
-{
-    keepWhiteSpace();
-    auto document = std::make_shared<TiXmlDocument>();
+    auto document = std::make_shared<XmlDocument>();
     document->LinkEndChild(new TiXmlDeclaration("1.0", "", "no"));
     return document;
+}
+
+// What a document holds of a text: the text up to its first zero, in UTF-8 (bytes that are not UTF-8
+// read as Windows-1252), so that a saved document always loads again.
+std::string storedText(const std::string& text)
+{
+    return toUtf8(std::string_view(text).substr(0, text.find('\0')));
 }
 
 template <class T>
@@ -216,7 +215,6 @@ Dictionary::Dictionary(const std::string& text) : Dictionary()
 Dictionary::Dictionary(Document document, TiXmlNode* node, bool readTyped, bool writeTyped)
     : document_(std::move(document)), node_(node), readTyped_(readTyped), writeTyped_(writeTyped)
 {
-    keepWhiteSpace();
 }
 
 Dictionary& Dictionary::operator=(const Dictionary& other)
@@ -334,7 +332,7 @@ bool Dictionary::fromText(const std::string& text, T& out)
 
 bool Dictionary::isXmlName(const std::string& name)
 {
-    if (name.empty())
+    if (name.empty() || !isUtf8(name))
         return false;
     for (size_t i = 0; i < name.size(); ++i)
     {
@@ -400,18 +398,19 @@ TiXmlElement* Dictionary::writeValue(const std::string& key, const std::string& 
         logRefusedName("the key", key);
         return nullptr;
     }
+    const std::string stored = storedText(text);
     if (replace)
         if (TiXmlElement* entry = findElement(parent, key, "", index))
         {
-            if (!text.empty())
-                entry->SetAttribute("value", text);
+            if (!stored.empty())
+                entry->SetAttribute("value", stored);
             return entry;
         }
     auto* entry = new TiXmlElement(key);
     if (index != 0)
         entry->SetAttribute("clone", toText(index));
-    if (!text.empty())
-        entry->SetAttribute("value", text);
+    if (!stored.empty())
+        entry->SetAttribute("value", stored);
     TiXmlNode* linked = append(parent, entry);
     return linked != nullptr ? linked->ToElement() : nullptr;
 }
@@ -573,7 +572,7 @@ void Dictionary::setAttribute(const std::string& key, const std::string& name, c
         logRefusedName("the attribute", name);
         return;
     }
-    target->SetAttribute(name, value);
+    target->SetAttribute(name, storedText(value));
 }
 
 void Dictionary::setAttribute(const std::string& name, uint32_t value)
@@ -607,8 +606,8 @@ void Dictionary::setName(const std::string& name)
 TiXmlElement* Dictionary::addInfo(const std::string& creator, const std::string& version)
 {
     auto* info = new TiXmlElement("info");
-    info->SetAttribute("creator", creator);
-    info->SetAttribute("version", version);
+    info->SetAttribute("creator", storedText(creator));
+    info->SetAttribute("version", storedText(version));
     TiXmlNode* linked = append(element(), info);
     return linked != nullptr ? linked->ToElement() : nullptr;
 }

@@ -32,7 +32,6 @@
 #include <string>
 #include <vector>
 
-class TiXmlDocument;
 class TiXmlElement;
 class TiXmlNode;
 
@@ -41,6 +40,7 @@ namespace zevo
 
 class File;
 class Version;
+class XmlDocument;
 
 // The value types of entries. int32_t stands for both "int" and "long" (both are 32 bits here);
 // uint32_t is an index.
@@ -101,6 +101,8 @@ public:
     // Writes the value: with replace, the entry found by the key rule gets the new "value"; otherwise
     // (or when there is none) a new element is appended: key, "clone" = index when index is not 0, then
     // "value". Answers the entry, or null when this view has no node or key is no XML name.
+    // Texts (here, in setAttribute and in addInfo) are stored up to their first zero and in UTF-8:
+    // UTF-8 as it stands, any byte that is not part of it read as Windows-1252.
     template <DictionaryValue T>
     TiXmlElement* set(const std::string& key, const T& value, uint32_t index = 0, bool replace = false);
     TiXmlElement* set(const std::string& key, const char* value, uint32_t index = 0, bool replace = false)
@@ -211,13 +213,14 @@ public:
     // what operator== compares and what the host state chunk carries.
     void toString(std::string& out) const;
     std::string toString() const;
-    // Reads the file. False, the view unchanged, when it is missing, unreadable or not a well-formed
-    // document (logged). On success the view stands on the first "dict" at the top, else on the document
-    // node, and the form is detected.
+    // Reads the file. False, the view unchanged, when it is missing, unreadable or not one well-formed
+    // document in UTF-8 (logged; see documents/XmlDocument.h). On success the view stands on the first
+    // "dict" at the top, else on the document node, and the form is detected.
     bool load(File& file);
     // Reads the text into a new document after the standard declaration, which a declaration of the
-    // text's own replaces. False, the view unchanged, when the text is not one well-formed document
-    // (logged with the parser's description).
+    // text's own replaces. False, the view unchanged, when the text is not one well-formed document in
+    // UTF-8 (logged with the reason, or the parser's description). Printing what was taken (toString,
+    // save) and reading that again gives the same document.
     bool parse(const std::string& text);
     // Writes the whole document, declaration first, one element per line indented by depth, to a
     // temporary file beside the file's path that then replaces it; no half-written file is ever left.
@@ -231,8 +234,8 @@ public:
     bool getInfo(std::string& creator, std::string& version) const;
 
     // May this document of plug-in state be loaded by the plug-in named pluginName, whose own documents
-    // have the format fileFormat? Refused (false, message set) when its "info" names another creator,
-    // when its "file-format" has a smaller first number than fileFormat's, or a larger one.
+    // have the format fileFormat? Refused (false, message set) when its "info" names another creator, or
+    // when its "file-format" has a smaller first number than fileFormat's; a larger one is taken.
     bool checkCompatibility(std::string& message, const std::string& pluginName, const Version& fileFormat);
     // The same for the plug-in that the process runs (see setDocumentOwner).
     bool checkCompatibility(std::string& message);
@@ -246,11 +249,11 @@ public:
     template <DictionaryValue T>
     static bool fromText(const std::string& text, T& out);
 
-    // True for a name that the XML parser reads back as one element or attribute name.
+    // True for a name in UTF-8 that the XML parser reads back as one element or attribute name.
     static bool isXmlName(const std::string& name);
 
 private:
-    using Document = std::shared_ptr<TiXmlDocument>;
+    using Document = std::shared_ptr<XmlDocument>;
 
     Dictionary(Document document, TiXmlNode* node, bool readTyped, bool writeTyped);
 

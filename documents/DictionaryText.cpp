@@ -3,7 +3,7 @@
 
 #include "documents/Dictionary.h"
 
-#include "documents/XmlDepth.h"
+#include "documents/XmlDocument.h"
 #include "foundation/File.h"
 #include "foundation/Logger.h"
 #include "foundation/Version.h"
@@ -17,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,10 +28,6 @@ namespace zevo
 namespace
 {
 
-// The parser and the destructor of its nodes recurse once per level of elements; real documents
-// nest a handful of levels.
-constexpr size_t nestingLimit = 256;
-
 // How much of a refused document the refusal shows.
 constexpr size_t excerptLength = 160;
 
@@ -40,34 +35,6 @@ void logLine(const std::string& text)
 {
     if (Logger* logger = getLogger())
         logger->logText(3, text);
-}
-
-bool onlyWhiteSpace(const char* rest)
-{
-    for (; rest != nullptr && *rest != '\0'; ++rest)
-        if (*rest != ' ' && *rest != '\t' && *rest != '\n' && *rest != '\r')
-            return false;
-    return true;
-}
-
-bool holdsElement(const TiXmlDocument& document)
-{
-    return document.FirstChildElement() != nullptr;
-}
-
-// Line ends as the library's own file loading makes them: CR LF and a lone CR become LF.
-std::string withUnixLineEnds(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] != '\r')
-            out += text[i];
-        else if (i + 1 >= text.size() || text[i + 1] != '\n')
-            out += '\n';
-    }
-    return out;
 }
 
 std::mutex& ownerLock()
@@ -106,32 +73,14 @@ Dictionary::Dictionary(File& file) : Dictionary()
 bool Dictionary::adopt(const std::string& given, Document fresh, const std::string& source)
 {
     // A terminating zero, as a C text or a chunk may carry it, is not part of the document.
-    std::string text = given;
+    std::string_view text = given;
     while (!text.empty() && text.back() == '\0')
-        text.pop_back();
-    const auto refuse = [&](const std::string& why)
+        text.remove_suffix(1);
+    if (const std::string why = fresh->read(text); !why.empty())
     {
         logLine("Dictionary: " + source + " is not a well-formed document: " + why);
         return false;
-    };
-    if (text.find('\0') != std::string::npos)
-        return refuse("it holds a zero byte");
-    if (xmlNestingDepth(text, nestingLimit) > nestingLimit)
-        return refuse("its elements nest deeper than " + std::to_string(nestingLimit) + " levels");
-
-    const char* rest = fresh->Parse(text.c_str());
-    if (fresh->Error())
-    {
-        std::ostringstream why;
-        why << fresh->ErrorDesc() << " (line " << fresh->ErrorRow() << ", column " << fresh->ErrorCol()
-            << ")";
-        return refuse(why.str());
     }
-    if (!onlyWhiteSpace(rest))
-        return refuse("text follows its end");
-    if (!holdsElement(*fresh))
-        return refuse("it holds no element");
-
     TiXmlNode* at = fresh->FirstChildElement("dict");
     if (at == nullptr)
         at = fresh.get();
@@ -142,7 +91,7 @@ bool Dictionary::adopt(const std::string& given, Document fresh, const std::stri
 
 bool Dictionary::parse(const std::string& text)
 {
-    Document fresh = std::make_shared<TiXmlDocument>();
+    Document fresh = std::make_shared<XmlDocument>();
     TiXmlNode* standard = fresh->LinkEndChild(new TiXmlDeclaration("1.0", "", "no"));
     if (!adopt(text, std::move(fresh), "the text"))
         return false;
@@ -169,7 +118,7 @@ bool Dictionary::load(File& file)
         logLine("Dictionary: cannot read " + path);
         return false;
     }
-    return adopt(withUnixLineEnds(text), std::make_shared<TiXmlDocument>(), path);
+    return adopt(text, std::make_shared<XmlDocument>(), path);
 }
 
 bool Dictionary::save(File& file) const
@@ -203,8 +152,8 @@ bool Dictionary::save(File& file) const
     bool written = out != nullptr;
     if (out != nullptr)
     {
-        document_->SaveFile(out);
-        written = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(::fileno(out)) == 0;
+        written = document_->write(out);
+        written = std::fflush(out) == 0 && written && std::ferror(out) == 0 && ::fsync(::fileno(out)) == 0;
         written = std::fclose(out) == 0 && written;
     }
     else
@@ -244,19 +193,10 @@ bool Dictionary::checkCompatibility(std::string& message, const std::string& plu
         message = creatorRefusal(creator, toString());
         return false;
     }
-    const Version read(format);
-    const std::string shown = format.empty() ? "unspecified" : format;
-    if (read.getMajor() > fileFormat.getMajor())
-    {
-        // A later format may mean anything; reading it as ours could load wrong values.
-        message = "These settings were created by a newer version of " + creator +
-                  " and cannot be loaded.\n" + "(Format is " + shown +
-                  ", this plugin requires a format older than " +
-                  Version(static_cast<uint8_t>(fileFormat.getMajor() + 1), 0).toString() + ".)";
-        return false;
-    }
-    if (read.getMajor() >= fileFormat.getMajor())
+    // A later format is taken: only an older first number means the values may not be read as ours.
+    if (Version(format).getMajor() >= fileFormat.getMajor())
         return true;
+    const std::string shown = format.empty() ? "unspecified" : format;
     message = "These settings were created by an older version of " + creator + " and cannot be loaded.\n" +
               "(Format is " + shown + ", this plugin requires " + fileFormat.toString() + " or newer.)";
     return false;

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
 
@@ -21,15 +20,8 @@ using zevo::File;
 using zevo::Version;
 using zevo::test::LogCapture;
 using zevo::test::loggedText;
+using zevo::test::readText;
 using zevo::test::TestFolder;
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 void writeFile(const std::string& path, const std::string& text)
 {
@@ -77,7 +69,7 @@ TEST(DictionaryText, CompactAndSavedFormsMatchTheLibrarysPrinting)
     TestFolder folder;
     File file(folder.str() + "/saved.xml");
     ASSERT_TRUE(d.save(file));
-    EXPECT_EQ(fileText(file.path()), "<?xml version=\"1.0\" standalone=\"no\" ?>\n"
+    EXPECT_EQ(readText(file.path()), "<?xml version=\"1.0\" standalone=\"no\" ?>\n"
                                      "<dict>\n"
                                      "    <Gain value=\"1\" />\n"
                                      "    <Sub>\n"
@@ -104,7 +96,7 @@ TEST(DictionaryText, WrittenDocumentsReadBackEqual)
     // Saving what was loaded gives the same file again.
     File again(folder.str() + "/again.xml");
     ASSERT_TRUE(fromFile.save(again));
-    EXPECT_EQ(fileText(again.path()), fileText(file.path()));
+    EXPECT_EQ(readText(again.path()), readText(file.path()));
 }
 
 TEST(DictionaryText, TextsThatAreNotOneWellFormedDocumentChangeNothing)
@@ -123,6 +115,33 @@ TEST(DictionaryText, TextsThatAreNotOneWellFormedDocumentChangeNothing)
         "<!-- only a comment -->",
         nested(257, "<dict />"),
         nested(200000, ""),
+        // Not one document.
+        "<a><b/></a><dict/>",
+        "<dict />\n<dict />",
+        "<dict></dict></dict>",
+        "</x><dict />",
+        "<dict /><![CDATA[text at the top]]>",
+        "<![CDATA[text at the top]]><dict />",
+        "<?pi at the top?><dict />",
+        "<dict /><!DOCTYPE dict>",
+        "<dict><!x></dict>",
+        "<dict><a><?xml version=\"1.0\"?></a></dict>",
+        "<!-- first --><?xml version=\"1.0\"?><dict />",
+        "<?xml version='1\"0'?><dict />",
+        // Characters that no document holds.
+        "<dict><a value=\"&#0;\" /></dict>",
+        "<dict>&#x0;</dict>",
+        "<dict><a value=\"x&#;\" /></dict>",
+        "<dict><a value=\"&#xD800;\" /></dict>",
+        "<dict><a>&#x110000;</a></dict>",
+        // Bytes that are not UTF-8: cut short at the end, a lone continuation, a longer form than needed,
+        // a surrogate half, Windows-1252.
+        "<?xml version=\"1.0\" ?><dict><a value=\"\xc3",
+        "\xef\xbb\xbf<dict><a>\xe2\x82",
+        "<dict><a value=\"\x80\" /></dict>",
+        "<dict><a value=\"\xc0\xaf\" /></dict>",
+        "<dict><a value=\"\xed\xa0\x80\" /></dict>",
+        "<dict><a value=\"caf\xe9\" /></dict>",
     };
     Dictionary d = everyKind();
     const std::string before = d.toString();
@@ -155,7 +174,11 @@ TEST(DictionaryText, WellFormedTextsAreTakenAsTheyCome)
          "<dict><b /></dict>"},
         {"<dict>\n    <a value=\"1\" />\n    <b>kept  spaces\n</b>\n</dict>",
          "<dict><a value=\"1\" /><b>kept  spaces&#x0A;</b></dict>"},
-        {"<a><b/></a><dict/>", "<dict />"},
+        {"<!-- before --><!DOCTYPE dict><dict><!-- inside --></dict><!-- after -->",
+         "<dict><!-- inside --></dict>"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?><dict><a value=\"&#xE9;\" /></dict>",
+         "<dict><a value=\"\xc3\xa9\" /></dict>"},
+        {"<dict><a value=\"&#x1F600;&#9;\" /></dict>", "<dict><a value=\"\xf0\x9f\x98\x80&#x09;\" /></dict>"},
         {nested(255, "<dict />"), ""},
     };
     for (const auto& c : cases)
@@ -187,7 +210,7 @@ TEST(DictionaryText, AParsedTextKeepsOneDeclaration)
         TestFolder folder;
         File file(folder.str() + "/parsed.xml");
         ASSERT_TRUE(d.save(file));
-        const std::string saved = fileText(file.path());
+        const std::string saved = readText(file.path());
         EXPECT_EQ(saved.substr(0, c.saved.size()), c.saved) << saved;
         EXPECT_EQ(saved.find("<?xml", 1), std::string::npos) << saved;
     }
@@ -211,7 +234,7 @@ TEST(DictionaryText, AFileWithoutADictRootIsViewedFromTheDocument)
 
     // Saving keeps the file's own declaration.
     ASSERT_TRUE(d.save(file));
-    EXPECT_EQ(fileText(path).substr(0, 23), "<?xml version=\"1.0\" ?>\n");
+    EXPECT_EQ(readText(path).substr(0, 23), "<?xml version=\"1.0\" ?>\n");
 }
 
 TEST(DictionaryText, LoadingAMissingOrBrokenFileChangesNothing)
@@ -318,7 +341,7 @@ TEST(DictionaryText, TheHeaderNamesTheCreator)
     EXPECT_EQ(creator, "kept");
 }
 
-TEST(DictionaryText, CompatibilityRefusesOtherCreatorsAndOtherFormats)
+TEST(DictionaryText, CompatibilityRefusesOtherCreatorsAndOlderFormats)
 {
     const std::string info = "<info creator=\"Vantrel Limiter\" version=\"1.0.0\" />";
     const std::string noInfo = "<dict><file-format value=\"0.7\" /><Gain value=\"1\" /></dict>";
@@ -334,6 +357,9 @@ TEST(DictionaryText, CompatibilityRefusesOtherCreatorsAndOtherFormats)
         {"<dict>" + info + "</dict>", "Vantrel Limiter", "0.7.0", true, ""},
         {"<dict>" + info + "<file-format value=\"0.0.1\" /></dict>", "Vantrel Limiter", "0.7.0", true, ""},
         {"<dict>" + info + "<file-format value=\"0.9\" /></dict>", "Vantrel Limiter", "0.7.0", true, ""},
+        // A later first number is no reason to refuse.
+        {"<dict>" + info + "<file-format value=\"1.0\" /></dict>", "Vantrel Limiter", "0.7.0", true, ""},
+        {"<dict>" + info + "<file-format value=\"7.2\" /></dict>", "Vantrel Limiter", "1.0", true, ""},
         {noInfo, "Vantrel Limiter", "0.7.0", false,
          "These settings were created by an unknown plugin and cannot be loaded.\n\n" + noInfo},
         {"<dict><info creator=\"vantrel limiter\" version=\"1\" /></dict>", "Vantrel Limiter", "0.7.0", false,
@@ -345,9 +371,6 @@ TEST(DictionaryText, CompatibilityRefusesOtherCreatorsAndOtherFormats)
         {"<dict>" + info + "</dict>", "Vantrel Limiter", "1.0.0", false,
          "These settings were created by an older version of Vantrel Limiter and cannot be loaded.\n"
          "(Format is unspecified, this plugin requires 1.0 or newer.)"},
-        {"<dict>" + info + "<file-format value=\"1.0\" /></dict>", "Vantrel Limiter", "0.7.0", false,
-         "These settings were created by a newer version of Vantrel Limiter and cannot be loaded.\n"
-         "(Format is 1.0, this plugin requires a format older than 1.0.)"},
     };
     for (const auto& c : cases)
     {

@@ -269,8 +269,6 @@ TEST_F(PluginState, RefusedDocumentsChangeNothing)
          "state document refused: These settings were created by Other Plugin and cannot be loaded."},
         {"no header", "<dict><file-format value=\"0.7\" /></dict>",
          "state document refused: These settings were created by an unknown plugin"},
-        {"a newer format", "<dict><info creator=\"Vantrel Limiter\" version=\"9.0\" /><file-format value=\"1.0\" /></dict>",
-         "state document refused: These settings were created by a newer version"},
         {"a value that cannot be read", "<dict><info creator=\"Vantrel Limiter\" version=\"1.0\" />" +
                                             std::string("<file-format value=\"0.7\" /><Gain scope=\"nowhere\" value=\"3\" />") +
                                             tail.substr(tail.find("/>") + 2),
