@@ -33,7 +33,11 @@ Parameter::Parameter(Radio* parent, std::string name, std::string label)
 {
 }
 
-Parameter::~Parameter() = default;
+Parameter::~Parameter()
+{
+    // Before the members go: a station on another thread may be delivering to this radio.
+    cutConnections();
+}
 
 void Parameter::resetToDefault(int32_t) {}
 

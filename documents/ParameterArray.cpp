@@ -77,7 +77,11 @@ ParameterArray<T>::ParameterArray(Radio* parent, std::string name, std::string l
 }
 
 template <class T>
-ParameterArray<T>::~ParameterArray() = default;
+ParameterArray<T>::~ParameterArray()
+{
+    // Before the members go: a station on another thread may be delivering to this radio.
+    cutConnections();
+}
 
 template <class T>
 void ParameterArray<T>::listenerAdded(Radio* listener)

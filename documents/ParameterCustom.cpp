@@ -12,7 +12,11 @@ ParameterCustom::ParameterCustom(Radio* parent, std::string name, std::string la
 {
 }
 
-ParameterCustom::~ParameterCustom() = default;
+ParameterCustom::~ParameterCustom()
+{
+    // Before the members go: a station on another thread may be delivering to this radio.
+    cutConnections();
+}
 
 void ParameterCustom::listenerAdded(Radio* listener)
 {

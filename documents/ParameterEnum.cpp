@@ -27,6 +27,7 @@ ParameterEnum<T>::ParameterEnum(Radio* parent, std::string name, std::string lab
 template <class T>
 ParameterEnum<T>::~ParameterEnum()
 {
+    cutConnections();
     ParameterEnum::exit();
 }
 

@@ -15,7 +15,11 @@ ParameterKeyranges::ParameterKeyranges(Radio* parent, std::string name, std::str
 {
 }
 
-ParameterKeyranges::~ParameterKeyranges() = default;
+ParameterKeyranges::~ParameterKeyranges()
+{
+    // Before the members go: a station on another thread may be delivering to this radio.
+    cutConnections();
+}
 
 void ParameterKeyranges::setAt(uint32_t index, const Range<int16_t>& value, int32_t origin)
 {

@@ -19,6 +19,7 @@ ParameterText::ParameterText(const ParameterText& other) : Parameter(other), tex
 
 ParameterText::~ParameterText()
 {
+    cutConnections();
     ParameterText::exit();
 }
 

@@ -129,7 +129,11 @@ ParameterValue<T>::ParameterValue(const ParameterValue& other)
 }
 
 template <class T>
-ParameterValue<T>::~ParameterValue() = default;
+ParameterValue<T>::~ParameterValue()
+{
+    // Before the members go: a station on another thread may be delivering to this radio.
+    cutConnections();
+}
 
 template <class T>
 void ParameterValue<T>::init()

@@ -79,6 +79,7 @@ Settings::Settings(const Settings& other, Radio* owner)
 
 Settings::~Settings()
 {
+    cutConnections();
     const bool shared = isShared();
     for (Parameter* parameter : parameters_)
     {

@@ -5,9 +5,11 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <cassert>
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <typeinfo>
 
 namespace zevo
 {
@@ -55,6 +57,20 @@ Radio& Radio::operator=(const Radio& other)
 }
 
 Radio::~Radio()
+{
+#ifndef NDEBUG
+    {
+        // A plain Radio has no part that could be gone while a station delivers.
+        CriticalSection::Guard guard(lock_);
+        assert((stations_.empty() || !ofDerivedClass_) &&
+               "a radio whose receive() can run on another thread calls cutConnections() first in its own "
+               "destructor");
+    }
+#endif
+    cutConnections();
+}
+
+void Radio::cutConnections()
 {
     // A station's lock must come before its listener's. Here this radio is the listener, so it only
     // tries the station's lock and lets go of its own while the station is busy: a station that is
@@ -255,6 +271,7 @@ Error Radio::addListener(Radio* listener)
     {
         CriticalSection::Guard listenerGuard(listener->lock_);
         listener->stations_.insert(this);
+        listener->ofDerivedClass_ = typeid(*listener) != typeid(Radio);
     }
     listenerAdded(listener);
     return NoError();

@@ -29,6 +29,20 @@ class ParameterLookup;
 // sender's lock for the whole delivery, so a handler on the delivering thread may transmit again or
 // tune in and out. Connecting and disconnecting take the station's lock, then the listener's.
 // The keys, the tree, the parent and the set of value names are set-up state of the main thread.
+//
+// Destruction: a class whose receive() can run on another thread than the one that destroys it (a
+// listener of a timer, of a text parameter, of anything that transmits from another thread) calls
+// cutConnections() first in its own destructor. The base destructor cuts what is left too, but only
+// once the derived parts are gone: a station delivering meanwhile on its thread would call into a
+// class that has ended. After cutConnections() returns, no delivery to the radio is running or can
+// begin. The base destructor logs every connection it still finds (level 1) and, in debug builds,
+// stops at one still to a station when the radio is of a derived class.
+//
+// Two radios whose handlers transmit on each other from two threads at once wait on each other for
+// ever: each delivery holds its sender's lock and needs the other's. A handler that runs on another
+// thread therefore transmits to no other radio that may be transmitting itself; it hands the news to
+// the main thread (the editor's postMessage, a mailbox or flag that the main thread reads) and the main
+// thread transmits.
 class Radio : public virtual Allocator
 {
 public:
@@ -58,7 +72,7 @@ public:
     Radio(const Radio& other);
     // Copies the tree, the parent, the keys and the values; keeps this radio's lock and connections.
     Radio& operator=(const Radio& other);
-    // Cuts every connection that is left, logging one level-1 line for each.
+    // Cuts every connection that is left, logging one level-1 line for each (see Destruction above).
     virtual ~Radio();
 
     // Tunes out of the editor and drops every listener.
@@ -110,6 +124,10 @@ public:
     void setValue(std::string_view name, T value);
 
 protected:
+    // Tunes out of every station and tunes every listener out, logging one level-1 line for each; it
+    // waits for a delivery in progress to this radio to end. The first call of the destructor of every
+    // class whose receive() can run on another thread.
+    void cutConnections();
     CriticalSection& getLock() const { return lock_; }
     // The listeners as they are now, in delivery order.
     std::vector<Radio*> getListeners() const;
@@ -126,6 +144,8 @@ private:
     std::set<Radio*> stations_ ZEVO_GUARDED_BY(lock_);
     std::set<std::string> keys_; // main thread only
     std::map<std::string, std::unique_ptr<ValueBase>, std::less<>> values_;
+    // Of a class derived from Radio, as its last connection to a station found it (the destructor's check).
+    bool ofDerivedClass_ ZEVO_GUARDED_BY(lock_) = false;
 };
 
 template <class T>

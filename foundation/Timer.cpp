@@ -55,6 +55,8 @@ Timer::~Timer()
     // A firing that began before an earlier stop(false) has no handle left, but must not outlive us.
     if (!insideOwnFiring)
         queue_.waitForCallbacks(this);
+    // No firing runs now but this thread's own: the connections go before the members do.
+    cutConnections();
 
     Message* kept = message_.load();
     if (message_.compare_exchange_strong(kept, nullptr))

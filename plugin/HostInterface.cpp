@@ -8,7 +8,11 @@ namespace zevo
 
 HostInterface::HostInterface() : Radio(nullptr) {}
 
-HostInterface::~HostInterface() = default;
+HostInterface::~HostInterface()
+{
+    // Before the members go: a station on another thread may be delivering to this radio.
+    cutConnections();
+}
 
 void HostInterface::fitChannel(IOPin::Channel& channel, int32_t n)
 {

@@ -20,7 +20,11 @@ struct Engine::Playback
 
 Engine::Engine(Radio* parent) : Radio(parent), pin_(std::make_unique<IOPinStereo>()), mixer_(parent) {}
 
-Engine::~Engine() = default;
+Engine::~Engine()
+{
+    // Before the members go: a station on another thread may be delivering to this radio.
+    cutConnections();
+}
 
 void Engine::init() {}
 

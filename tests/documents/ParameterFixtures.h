@@ -78,6 +78,7 @@ struct Heard
 class Listener : public Radio
 {
 public:
+    ~Listener() override { cutConnections(); }
     bool receive(Message& message) override
     {
         if (const auto* heard = message.as<ParameterMessage>())

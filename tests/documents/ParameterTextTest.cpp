@@ -27,6 +27,7 @@ constexpr int32_t user = ParameterMessage::originEditor;
 class TextListener : public Radio
 {
 public:
+    ~TextListener() override { cutConnections(); }
     struct Heard
     {
         std::string text;

@@ -73,6 +73,7 @@ inline std::vector<std::string> namesOf(const std::vector<Parameter*>& parameter
 class ParameterListener : public Radio
 {
 public:
+    ~ParameterListener() override { cutConnections(); }
     struct Heard
     {
         std::string name;

@@ -53,6 +53,7 @@ private:
 class Recorder : public Radio
 {
 public:
+    ~Recorder() override { cutConnections(); }
     explicit Recorder(std::vector<std::string>* journal = nullptr, std::string name = "")
         : journal_(journal), name_(std::move(name))
     {

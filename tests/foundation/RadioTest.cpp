@@ -2,6 +2,7 @@
 #include "foundation/Logger.h"
 
 #include "RadioFixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,7 @@ TEST(Radio, ANewModuleParentExchangesOnlyModuleScopeParameters)
 class FakePlugin : public Radio
 {
 public:
+    ~FakePlugin() override { cutConnections(); }
     Radio* editor = nullptr;
     Radio* getPlugin() override { return this; }
     Radio* getEditor() override { return editor; }
@@ -356,6 +358,51 @@ TEST(Radio, DestructionCutsAndLogsEveryConnectionLeft)
     EXPECT_EQ(lines,
               (std::vector<std::string>{lineFor("station", firstStation), lineFor("station", secondStation),
                                         lineFor("listener", &listener)}));
+}
+
+// Breaks the rule of the bus: its part is gone before the base cuts its connections.
+class Careless : public Radio
+{
+public:
+    bool receive(Message&) override { return true; }
+};
+
+TEST(RadioDeathTest, DebugBuildsStopAtARadioOfADerivedClassDestroyedWithAStation)
+{
+    Radio station;
+    EXPECT_DEBUG_DEATH(
+        {
+            auto* listener = new Careless;
+            listener->tuneIn(&station);
+            delete listener;
+        },
+        "cutConnections");
+    // A plain radio has no such part.
+    auto* plain = new Radio;
+    plain->tuneIn(&station);
+    delete plain;
+    EXPECT_FALSE(station.hasListener(plain));
+}
+
+// A class that cuts its connections first in its destructor leaves the base nothing to log.
+class Member : public Radio
+{
+public:
+    ~Member() override { cutConnections(); }
+};
+
+TEST(Radio, CuttingTheConnectionsFirstLeavesTheBaseNothingToDo)
+{
+    test::LogCapture log;
+    Radio station, listener;
+    auto member = std::make_unique<Member>();
+    Radio* gone = member.get();
+    member->tuneIn(&station);
+    listener.tuneIn(gone);
+    member.reset();
+    EXPECT_FALSE(station.hasListener(gone));
+    EXPECT_FALSE(listener.hasStation(gone));
+    EXPECT_EQ(log.texts().size(), 2u) << "one line for each connection, as the base would write";
 }
 
 TEST(Radio, CopiesStartUnconnectedAssignmentKeepsItsOwnConnections)

@@ -37,6 +37,7 @@ void finishesWithin(std::chrono::seconds limit, const std::function<void()>& sce
 class BusyListener : public Radio
 {
 public:
+    ~BusyListener() override { cutConnections(); }
     std::atomic<int> heard{0};
     bool receive(Message& message) override
     {
@@ -151,10 +152,60 @@ TEST(RadioThreads, TwoRadiosListeningToEachOtherDestroyedAtOnce)
                    });
 }
 
+// A class that keeps to the rule of the bus: its connections go first in its destructor.
+class Member : public Radio
+{
+public:
+    ~Member() override { cutConnections(); }
+    bool receive(Message& message) override
+    {
+        ++heard;
+        return Radio::receive(message);
+    }
+    void listenerRemoved(Radio*) override { ++removed; }
+
+    std::atomic<int> heard{0};
+    std::atomic<int> removed{0};
+};
+
+TEST(RadioThreads, AStationAndItsListenerDestroyedAtOnce)
+{
+    finishesWithin(10s,
+                   []
+                   {
+                       constexpr int rounds = 300;
+                       std::vector<std::pair<Member*, Member*>> pairs;
+                       for (int i = 0; i < rounds; ++i)
+                       {
+                           auto* station = new Member;
+                           auto* listener = new Member;
+                           listener->tuneIn(station);
+                           pairs.emplace_back(station, listener);
+                       }
+                       std::barrier start(2);
+                       std::thread other(
+                           [&]
+                           {
+                               for (auto& pair : pairs)
+                               {
+                                   start.arrive_and_wait();
+                                   delete pair.second;
+                               }
+                           });
+                       for (auto& pair : pairs)
+                       {
+                           start.arrive_and_wait();
+                           delete pair.first;
+                       }
+                       other.join();
+                   });
+}
+
 // Held up inside the delivery until the other radio is being destroyed, then takes that radio's lock.
 class Prober : public Radio
 {
 public:
+    ~Prober() override { cutConnections(); }
     Radio* dying = nullptr;
     std::atomic<bool> delivering{false};
     std::atomic<bool>* destroying = nullptr;
@@ -175,7 +226,11 @@ class Dying : public Radio
 {
 public:
     explicit Dying(std::atomic<bool>* destroying) : destroying_(destroying) {}
-    ~Dying() override { *destroying_ = true; }
+    ~Dying() override
+    {
+        *destroying_ = true;
+        cutConnections();
+    }
 
 private:
     std::atomic<bool>* destroying_;

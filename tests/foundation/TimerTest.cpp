@@ -11,6 +11,8 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -26,6 +28,7 @@ constexpr uint32_t tag = fourCC("Tick");
 class Listener : public Radio
 {
 public:
+    ~Listener() override { cutConnections(); }
     struct Heard
     {
         int32_t kind, id;
@@ -389,6 +392,51 @@ TEST(TimerSteadyClock, PeriodicTimerTicksOnTheRealClock)
     timer.start();
     EXPECT_EQ(thirdTick.get_future().wait_for(10s), std::future_status::ready);
     timer.stop(true);
+}
+
+// Counts the deliveries that reach it once its destructor has begun.
+class ShortLivedListener : public Radio
+{
+public:
+    explicit ShortLivedListener(std::atomic<int>& late) : late_(late) {}
+    ~ShortLivedListener() override
+    {
+        cutConnections();
+        gone_ = true;
+        // Its members take a while to go, as a control's do.
+        std::this_thread::sleep_for(100us);
+    }
+    bool receive(Message&) override
+    {
+        if (gone_.load())
+            ++late_;
+        heard = true;
+        return true;
+    }
+
+    std::atomic<bool> heard{false};
+
+private:
+    std::atomic<int>& late_;
+    std::atomic<bool> gone_{false};
+};
+
+TEST(TimerSteadyClock, AListenerThatCutsItsConnectionsFirstHearsNothingOnceItGoes)
+{
+    Timer timer(nullptr, TimerMessage(nullptr, TimerMessage::idTick, tag), 1);
+    std::atomic<int> late{0};
+    std::mt19937 random(11);
+    for (int i = 0; i < 3000; ++i)
+    {
+        auto* listener = new ShortLivedListener(late);
+        listener->tuneIn(&timer);
+        // Deleted at any point of the period, and as soon as a firing has begun to deliver to it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 1200);
+        while (std::chrono::steady_clock::now() < until && !listener->heard.load())
+            std::this_thread::yield();
+        delete listener;
+    }
+    EXPECT_EQ(late.load(), 0);
 }
 
 } // namespace

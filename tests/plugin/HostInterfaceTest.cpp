@@ -18,6 +18,7 @@ using TestHost = test::StandInHost;
 class Listener : public Radio
 {
 public:
+    ~Listener() override { cutConnections(); }
     bool receive(Message& message) override
     {
         if (const SystemMessage* system = message.as<SystemMessage>())

@@ -27,6 +27,7 @@ void fill(IOPin& pin, int32_t length, float value);
 class Listener : public Radio
 {
 public:
+    ~Listener() override { cutConnections(); }
     bool receive(Message& message) override
     {
         received.push_back({message.getKind(), message.getId()});
