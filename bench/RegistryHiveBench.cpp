@@ -41,6 +41,16 @@ void readValue(benchmark::State& state)
         benchmark::DoNotOptimize(hive.hive->value(product, "Parameter3"));
 }
 
+// The first read of a hive, or one after a change: the whole text parsed.
+void parseHive(benchmark::State& state)
+{
+    std::string text = "Zevo registry hive 1\n[" + product + "]\n";
+    for (int i = 0; i < state.range(0); ++i)
+        text += "\"Parameter" + std::to_string(i) + "\"=dword:00000001\n";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zevo::platform::RegistryTree::parse(text));
+}
+
 // Each change re-reads the hive, writes it anew and flushes it to the disk.
 void writeValue(benchmark::State& state)
 {
@@ -52,5 +62,7 @@ void writeValue(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(readValue)->Arg(10)->Arg(200);
+// One value read from hives of 10, 200 and 10,000 values.
+BENCHMARK(readValue)->Arg(10)->Arg(200)->Arg(10000);
+BENCHMARK(parseHive)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeValue)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +80,7 @@ int makePrivateFolders(const std::string& folder)
     return 0;
 }
 
-// The whole file, or an errno value.
+// The whole file and the identity of what was read, or an errno value; EFBIG past the size limit.
 int readFile(const std::string& path, std::string& text, struct stat& info)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -90,6 +91,8 @@ int readFile(const std::string& path, std::string& text, struct stat& info)
         error = errno;
     else if (!S_ISREG(info.st_mode))
         error = EISDIR;
+    else if (static_cast<uint64_t>(info.st_size) > RegistryHive::sizeLimit)
+        error = EFBIG;
     text.clear();
     char buffer[16384];
     while (error == 0)
@@ -102,9 +105,17 @@ int readFile(const std::string& path, std::string& text, struct stat& info)
         if (got <= 0)
             break;
         text.append(buffer, static_cast<size_t>(got));
+        if (text.size() > RegistryHive::sizeLimit) // grown since
+            error = EFBIG;
     }
     close(fd);
     return error;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 int writeAll(int fd, const std::string& text)
@@ -204,65 +215,96 @@ Roots& roots()
 
 RegistryHive::RegistryHive(std::string path, bool writable) : path_(std::move(path)), writable_(writable) {}
 
-int RegistryHive::load(RegistryTree& tree) const
+// One reading of the file: its tree (empty unless it parsed) and what it was.
+struct RegistryHive::Snapshot
 {
-    std::string text;
-    struct stat info
+    int error = 0;       // 0, or why the file reads as empty (EBADMSG: it must not be written)
+    bool stamped = false; // the file was read, and `file` is its identity
+    struct stat file
     {
     };
-    const int error = readFile(path_, text, info);
+    RegistryTree tree;
+};
+
+RegistryHive::~RegistryHive() = default;
+
+std::shared_ptr<const RegistryHive::Snapshot> RegistryHive::snapshot() const
+{
+    struct stat now
+    {
+    };
+    if (::stat(path_.c_str(), &now) != 0 && errno == ENOENT)
+        return std::make_shared<const Snapshot>();
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        if (cache_ && cache_->stamped && sameFile(cache_->file, now))
+            return cache_;
+    }
+
+    auto fresh = std::make_shared<Snapshot>();
+    std::string text;
+    const int error = readFile(path_, text, fresh->file);
     if (error == ENOENT)
+        return fresh;
+    if (error == EFBIG)
     {
-        tree = RegistryTree();
-        return 0;
+        fresh->stamped = true;
+        fresh->error = EBADMSG;
+        reportOnce(path_, &fresh->file,
+                   "registry hive " + path_ + " is larger than " + std::to_string(sizeLimit) +
+                       " bytes; read as empty, not written");
     }
-    if (error != 0)
+    else if (error != 0)
     {
+        fresh->error = error;
         reportOnce(path_, nullptr, "registry hive " + path_ + " cannot be read: " + errorText(error));
-        return error;
+        return fresh;
     }
-    std::string problem;
-    std::optional<RegistryTree> parsed = RegistryTree::parse(text, &problem);
-    if (!parsed)
+    else
     {
-        reportOnce(path_, &info,
-                   "registry hive " + path_ + " does not parse (" + problem +
-                       "); read as empty, not written");
-        return EBADMSG;
+        fresh->stamped = true;
+        std::string problem;
+        std::optional<RegistryTree> parsed = RegistryTree::parse(text, &problem);
+        if (parsed)
+            fresh->tree = std::move(*parsed);
+        else
+        {
+            fresh->error = EBADMSG;
+            reportOnce(path_, &fresh->file,
+                       "registry hive " + path_ + " does not parse (" + problem + "); read as empty, not written");
+        }
     }
-    tree = std::move(*parsed);
-    return 0;
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    cache_ = fresh;
+    return fresh;
 }
 
 RegistryTree RegistryHive::read() const
 {
-    RegistryTree tree;
-    if (load(tree) != 0)
-        return RegistryTree();
-    return tree;
+    return snapshot()->tree;
 }
 
 bool RegistryHive::keyExists(std::string_view keyPath) const
 {
-    return read().hasKey(keyPath);
+    return snapshot()->tree.hasKey(keyPath);
 }
 
 std::optional<RegistryValue> RegistryHive::value(std::string_view keyPath, std::string_view name) const
 {
-    const RegistryTree tree = read();
-    if (const RegistryValue* found = tree.findValue(keyPath, name))
+    const std::shared_ptr<const Snapshot> now = snapshot();
+    if (const RegistryValue* found = now->tree.findValue(keyPath, name))
         return *found;
     return std::nullopt;
 }
 
 std::vector<std::string> RegistryHive::valueNames(std::string_view keyPath) const
 {
-    return read().valueNames(keyPath);
+    return snapshot()->tree.valueNames(keyPath);
 }
 
 std::vector<std::string> RegistryHive::keyNames(std::string_view keyPath) const
 {
-    return read().keyNames(keyPath);
+    return snapshot()->tree.keyNames(keyPath);
 }
 
 int RegistryHive::change(const std::function<int(RegistryTree&, bool&)>& edit)
@@ -274,15 +316,23 @@ int RegistryHive::change(const std::function<int(RegistryTree&, bool&)>& edit)
     const FileLock lock(path_ + ".lock");
     if (lock.error() != 0)
         return lock.error();
-    RegistryTree tree;
-    if (const int error = load(tree))
-        return error;
+    const std::shared_ptr<const Snapshot> before = snapshot();
+    if (before->error != 0)
+        return before->error;
+    auto after = std::make_shared<Snapshot>();
+    after->tree = before->tree;
     bool changed = false;
-    if (const int error = edit(tree, changed))
+    if (const int error = edit(after->tree, changed))
         return error;
     if (!changed)
         return 0;
-    return replaceFile(path_, tree.format());
+    if (const int error = replaceFile(path_, after->tree.format()))
+        return error;
+    // Still under the lock: the file is the one just written.
+    after->stamped = ::stat(path_.c_str(), &after->file) == 0;
+    std::lock_guard<std::mutex> guard(cacheMutex_);
+    cache_ = after;
+    return 0;
 }
 
 int RegistryHive::createKey(std::string_view keyPath)

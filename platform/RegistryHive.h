@@ -11,17 +11,20 @@
 //   ~/.config) + "/zevo/registry.hive".
 // `setPath` points either elsewhere (tests, the stand-in host).
 //
-// Reads take no lock and read the file anew each time, so another process's change shows at the next
-// read. Every change takes an exclusive flock on "<hive>.lock", re-reads the file, applies the change,
-// writes a temporary file in the same folder, fsyncs it and renames it over the hive; so a reader sees
-// a whole version or the one before, and concurrent writers (threads or processes) lose nothing.
-// A missing file is an empty hive. A file that cannot be read or does not parse reads as empty, is
-// logged, and is never overwritten: changes are then refused with EBADMSG.
+// Reads take no file lock. Each looks at the file's identity (device, inode, size, modification time):
+// while it is the one read before, the tree parsed then serves; otherwise the file is read and parsed
+// anew, so another process's change shows at the next read. Every change takes an exclusive flock on
+// "<hive>.lock", reads the file in the same way, applies the change, writes a temporary file in the
+// same folder, fsyncs it and renames it over the hive; so a reader sees a whole version or the one
+// before, and concurrent writers (threads or processes) lose nothing.
+// A missing file is an empty hive. A file that cannot be read, does not parse or is larger than
+// sizeLimit reads as empty, is logged, and is never overwritten: changes are then refused with EBADMSG.
 
 #include "platform/RegistryTree.h"
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +42,11 @@ enum class RegistryRoot
 class RegistryHive
 {
 public:
+    // Real hives hold some kilobytes.
+    static constexpr size_t sizeLimit = size_t{16} << 20;
+
     RegistryHive(std::string path, bool writable);
+    ~RegistryHive();
 
     const std::string& path() const { return path_; }
     bool isWritable() const { return writable_; }
@@ -73,10 +80,14 @@ public:
     static void setLogSink(LogSink sink);
 
 private:
-    int load(RegistryTree& tree) const;
+    struct Snapshot;
+    // The hive as the file holds it now (see the reading rule above).
+    std::shared_ptr<const Snapshot> snapshot() const;
 
     std::string path_;
     bool writable_;
+    mutable std::mutex cacheMutex_;
+    mutable std::shared_ptr<const Snapshot> cache_;
 };
 
 } // namespace zevo::platform

@@ -23,16 +23,6 @@ std::string fold(std::string_view text)
     return folded;
 }
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (foldChar(a[i]) != foldChar(b[i]))
-            return false;
-    return true;
-}
-
 bool isControl(unsigned char c)
 {
     return c < 0x20 || c == 0x7f;
@@ -158,7 +148,7 @@ public:
         return false;
     }
 
-    bool hexNumber(uint32_t& out, size_t maximumDigits)
+    bool hexNumber(uint32_t& out, size_t minimumDigits, size_t maximumDigits)
     {
         size_t count = 0;
         out = 0;
@@ -168,7 +158,7 @@ public:
             ++count;
         }
         rest_.remove_prefix(count);
-        return count >= 1 && count <= maximumDigits;
+        return count >= minimumDigits && count <= maximumDigits;
     }
 
     bool bytes(std::string& out)
@@ -205,8 +195,9 @@ bool parseData(LineReader& reader, RegistryValue& value)
     }
     if (reader.take("dword:"))
     {
+        // Always eight digits: fewer are a line cut short.
         uint32_t number = 0;
-        if (!reader.hexNumber(number, 8))
+        if (!reader.hexNumber(number, 8, 8))
             return false;
         value.type = RegistryType::Dword;
         value.data.clear();
@@ -221,7 +212,7 @@ bool parseData(LineReader& reader, RegistryValue& value)
     }
     if (reader.take("hex("))
     {
-        if (!reader.hexNumber(value.type, 8) || !reader.take("):"))
+        if (!reader.hexNumber(value.type, 1, 8) || !reader.take("):"))
             return false;
         return reader.bytes(value.data);
     }
@@ -233,17 +224,23 @@ bool parseData(LineReader& reader, RegistryValue& value)
 struct RegistryTree::Key
 {
     std::string name;
-    std::vector<RegistryValue> values;
-    std::map<std::string, std::unique_ptr<Key>> children; // by folded name
+    std::vector<RegistryValue> values;                     // in creation order
+    std::map<std::string, size_t, std::less<>> positions; // of the values, by folded name
+    std::map<std::string, std::unique_ptr<Key>> children;  // by folded name
 
     static constexpr size_t npos = static_cast<size_t>(-1);
 
+    Key() = default;
+    Key(const Key& other) : name(other.name), values(other.values), positions(other.positions)
+    {
+        for (const auto& [folded, child] : other.children)
+            children.emplace(folded, std::make_unique<Key>(*child));
+    }
+
     size_t indexOf(std::string_view valueName) const
     {
-        for (size_t i = 0; i < values.size(); ++i)
-            if (sameName(values[i].name, valueName))
-                return i;
-        return npos;
+        const auto found = positions.find(fold(valueName));
+        return found == positions.end() ? npos : found->second;
     }
 
     // Adds the value, or replaces the data of the one with that name (whose name keeps its case).
@@ -252,6 +249,7 @@ struct RegistryTree::Key
         const size_t i = indexOf(value.name);
         if (i == npos)
         {
+            positions.emplace(fold(value.name), values.size());
             values.push_back(value);
             return true;
         }
@@ -265,6 +263,13 @@ struct RegistryTree::Key
 
 RegistryTree::RegistryTree() : root_(std::make_unique<Key>()) {}
 RegistryTree::~RegistryTree() = default;
+RegistryTree::RegistryTree(const RegistryTree& other) : root_(std::make_unique<Key>(*other.root_)) {}
+RegistryTree& RegistryTree::operator=(const RegistryTree& other)
+{
+    if (this != &other)
+        root_ = std::make_unique<Key>(*other.root_);
+    return *this;
+}
 RegistryTree::RegistryTree(RegistryTree&&) noexcept = default;
 RegistryTree& RegistryTree::operator=(RegistryTree&&) noexcept = default;
 
@@ -357,7 +362,11 @@ bool RegistryTree::deleteValue(std::string_view path, std::string_view name)
     const size_t i = key == nullptr ? Key::npos : key->indexOf(name);
     if (i == Key::npos)
         return false;
+    key->positions.erase(fold(name));
     key->values.erase(key->values.begin() + static_cast<std::ptrdiff_t>(i));
+    for (auto& [folded, position] : key->positions)
+        if (position > i)
+            --position;
     return true;
 }
 
@@ -374,6 +383,7 @@ bool RegistryTree::replaceValues(std::string_view path, const std::vector<Regist
                     replacement.values.end(), same))
         changed = true;
     key.values = std::move(replacement.values);
+    key.positions = std::move(replacement.positions);
     return changed;
 }
 

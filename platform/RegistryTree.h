@@ -16,7 +16,8 @@
 //   A key that has no values and no sub-keys still has its own section.
 // - A value line is a quoted name, "=" and the data:
 //   - "text": type 1 (string), the bytes between the quotes, without any terminator;
-//   - dword:XXXXXXXX: type 4, four bytes little-endian, the number written as 1 to 8 hex digits;
+//   - dword:XXXXXXXX: type 4, four bytes little-endian, the number written as exactly 8 hex digits
+//     (fewer are a line cut short);
 //   - hex:bb,bb,...: type 3 (binary);
 //   - hex(T):bb,bb,...: type T (hex digits), the bytes exactly as given; no bytes after the colon is
 //     an empty value.
@@ -24,7 +25,8 @@
 //   always written as "\xHH", so a line never breaks inside a value.
 // - Blank lines and lines starting with ";" or "#" are ignored; a trailing "\r" is dropped.
 // - Names of keys and values compare case-insensitively (ASCII letters) and keep the case they were
-//   created with. A key name holds no "\" and no control byte.
+//   created with; both are found by their folded names, so reading a hive of n values costs n log n.
+//   A key name holds no "\" and no control byte.
 // Anything else makes the whole text unreadable: the caller treats such a hive as empty.
 
 #include <cstdint>
@@ -63,6 +65,8 @@ class RegistryTree
 public:
     RegistryTree();
     ~RegistryTree();
+    RegistryTree(const RegistryTree& other);
+    RegistryTree& operator=(const RegistryTree& other);
     RegistryTree(RegistryTree&&) noexcept;
     RegistryTree& operator=(RegistryTree&&) noexcept;
 

@@ -209,7 +209,7 @@ TEST_F(EditorTest, WithoutRootNothingIsPaintedAndTheAreaWaits)
 
 TEST_F(EditorTest, ShowEditorFalseGivesAnEditorWithoutControls)
 {
-    installed({}, {{"ShowEditor", "dword:0"}});
+    installed({}, {{"ShowEditor", "dword:00000000"}});
     writeFile("Controls.xml", "broken");
     makeResources();
     LogCapture log(2);
@@ -253,8 +253,8 @@ TEST_F(EditorTest, PreferencesAndTheRedrawRate)
     };
     const std::vector<Case> cases{
         {{}, 12, 83, 0, true},
-        {{{"EditorRedrawRate", "dword:00000019"}, {"KnobMode", "dword:00000002"}, {"ShowTooltips", "dword:0"}}, 25, 40, 2, false},
-        {{{"EditorRedrawRate", "dword:0"}}, 0, 0, 0, true},
+        {{{"EditorRedrawRate", "dword:00000019"}, {"KnobMode", "dword:00000002"}, {"ShowTooltips", "dword:00000000"}}, 25, 40, 2, false},
+        {{{"EditorRedrawRate", "dword:00000000"}}, 0, 0, 0, true},
     };
     for (const Case& c : cases)
     {

@@ -305,7 +305,7 @@ void startsWithLogLevel5()
 {
     InstalledProduct product;
     product.install({{"InstallPath", product.installFolder()}});
-    product.setUserValues({{"LogLevel", "dword:5"}});
+    product.setUserValues({{"LogLevel", "dword:00000005"}});
     setProductDescription(new FakeDescription);
 
     auto mission = std::make_unique<Mission>();

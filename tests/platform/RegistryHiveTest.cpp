@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,6 +148,55 @@ TEST_F(RegistryHiveTest, UnreadableHiveReadsEmptyIsLoggedOnceAndIsNeverOverwritt
     EXPECT_FALSE(hive.keyExists("K"));
     EXPECT_NE(hive.setValue("K", dword("LogLevel", 2)), 0) << "a folder in the hive's place is not replaced";
     EXPECT_TRUE(fs::is_directory(file));
+}
+
+TEST_F(RegistryHiveTest, TheParsedHiveServesWhileTheFileStaysTheSameOne)
+{
+    const fs::path file = folder_ / "registry.hive";
+    RegistryHive writer(file.string(), true);
+    RegistryHive reader(file.string(), false);
+    ASSERT_EQ(writer.setValue(product, dword("KnobMode", 1)), 0);
+    EXPECT_EQ(reader.value(product, "KnobMode")->data, dword("", 1).data);
+
+    // Replaced by a change: a new file.
+    ASSERT_EQ(writer.setValue(product, dword("KnobMode", 2)), 0);
+    EXPECT_EQ(reader.value(product, "KnobMode")->data, dword("", 2).data);
+    EXPECT_EQ(writer.value(product, "KnobMode")->data, dword("", 2).data);
+
+    // Edited in place, as an editor may: another size.
+    writeText(file, "Zevo registry hive 1\n[" + product + "]\n\"KnobMode\"=dword:00000003\n\"New\"=\"x\"\n");
+    EXPECT_EQ(reader.value(product, "KnobMode")->data, dword("", 3).data);
+
+    // The same inode, size and modification time: the file counts as the one parsed before.
+    struct stat before
+    {
+    };
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    writeText(file, "Zevo registry hive 1\n[" + product + "]\n\"KnobMode\"=dword:00000004\n\"New\"=\"x\"\n");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_EQ(reader.value(product, "KnobMode")->data, dword("", 3).data);
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(RegistryHiveTest, AHiveLargerThanTheLimitReadsEmptyAndIsNeverWritten)
+{
+    const fs::path file = folder_ / "registry.hive";
+    writeText(file, "Zevo registry hive 1\n[K]\n\"a\"=\"b\"\n");
+    fs::resize_file(file, RegistryHive::sizeLimit + 1); // zeros after the text, stored sparse
+    RegistryHive hive(file.string(), true);
+
+    EXPECT_FALSE(hive.keyExists("K"));
+    EXPECT_FALSE(hive.value("K", "a"));
+    EXPECT_EQ(hive.setValue("K", dword("LogLevel", 2)), EBADMSG);
+    EXPECT_EQ(fs::file_size(file), RegistryHive::sizeLimit + 1);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("is larger than"), std::string::npos) << logged[0];
+
+    fs::resize_file(file, RegistryHive::sizeLimit); // at the limit it is read (and does not parse)
+    EXPECT_FALSE(hive.keyExists("K"));
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[1].find("does not parse"), std::string::npos) << logged[1];
 }
 
 TEST_F(RegistryHiveTest, ReportsMissingValuesAndBadKeyNames)

@@ -61,7 +61,7 @@ TEST(RegistryTree, ReadsHandWrittenHives)
                                                    "\r\n"
                                                    "  [Software\\Kelto\\Vantrel Limiter]  \r\n"
                                                    "\"InstallPath\" = \"/opt/kelto/vantrel\"\r\n"
-                                                   "\"LogLevel\"=dword:C\r\n"
+                                                   "\"LogLevel\"=dword:0000000C\r\n"
                                                    "# another comment\r\n"
                                                    "\"Blob\"=hex: 0a, 0B ,ff\r\n"
                                                    "\"Big\"=hex(b):01,00,00,00,00,00,00,00\r\n"
@@ -110,6 +110,8 @@ TEST(RegistryTree, RefusesTextsThatAreNotHives)
         "Zevo registry hive 1\n[K]\n\"a\"=\"\\x4\"\n",        // short byte escape
         "Zevo registry hive 1\n[K]\n\"a\"=dword:123456789\n", // nine digits
         "Zevo registry hive 1\n[K]\n\"a\"=dword:\n",
+        "Zevo registry hive 1\n[K]\n\"a\"=dword:0000\n", // a line cut short
+        "Zevo registry hive 1\n[K]\n\"a\"=dword:C\n",
         "Zevo registry hive 1\n[K]\n\"a\"=hex:0,1\n", // one-digit bytes
         "Zevo registry hive 1\n[K]\n\"a\"=hex:01,\n",
         "Zevo registry hive 1\n[K]\n\"a\"=hex(zz):01\n",
