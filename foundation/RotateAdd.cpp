@@ -56,11 +56,16 @@ void RotateAdd::load(const uint32_t* words)
 
 void RotateAdd::seed(uint32_t seedValue)
 {
-    lastSeed_ = seedValue;
     uint32_t words[2 * pairs];
     uint32_t s = seedValue;
     for (uint32_t& word : words)
         word = s = s * seedFactor + 1u;
+    load(words, seedValue);
+}
+
+void RotateAdd::load(const uint32_t* words, uint32_t seedValue)
+{
+    lastSeed_ = seedValue;
     load(words);
     // The first step starts from the seeded state itself: keep the check from seeing it.
     ++seededCopy_[0].first;
@@ -173,15 +178,11 @@ void CombinedGenerator::seed(uint32_t seedValue)
     uint32_t s = seedValue;
     for (uint32_t& word : words)
         word = s = s * seedFactor + 1u;
-    rotateAdd_.load(words);
     for (int i = 0; i < 4; ++i)
         multiplyWithCarry_.x_[i] = words[2 * RotateAdd::pairs + i];
     multiplyWithCarry_.carry_ = words[2 * RotateAdd::pairs + 4];
-    ++rotateAdd_.seededCopy_[0].first;
-    bits();
-    --rotateAdd_.seededCopy_[0].first;
-    for (int i = 0; i < 30; ++i)
-        bits();
+    // The warm-up steps the rotate-add half alone; the multiply-with-carry half starts from its words.
+    rotateAdd_.load(words, seedValue);
 }
 
 uint64_t CombinedGenerator::bits()

@@ -43,6 +43,8 @@ private:
 
     // Fills the pairs from 34 words and keeps the check copy of them.
     void load(const uint32_t* words);
+    // That, then the warm-up of a seeding: one step the check does not see, then 30 steps.
+    void load(const uint32_t* words, uint32_t seedValue);
     // True when the state is the seeded one again.
     bool isBackAtSeed() const;
     // One step without the check: y (first) and z (second).
@@ -77,7 +79,8 @@ private:
     uint32_t carry_ = 0;
 };
 
-// A rotate-add and a multiply-with-carry generator of its own, stepped together.
+// A rotate-add and a multiply-with-carry generator of its own, stepped together. Seeding fills both
+// from one sequence of words and warms up the rotate-add half alone.
 class CombinedGenerator
 {
 public:

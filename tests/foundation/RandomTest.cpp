@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <random>
 #include <thread>
 #include <vector>
@@ -173,11 +174,36 @@ TEST(Random, MultiplyWithCarrySequences)
 
 TEST(Random, CombinedSequenceFromItsSeed)
 {
-    CombinedGenerator generator(1);
-    EXPECT_EQ(generator.bits(), 0x711A4242415559E8ull);
-    EXPECT_EQ(generator.bits(), 0xE96B4C9B8DCF313Cull);
-    EXPECT_EQ(generator.bits(), 0x55BC7CB04265093Aull);
-    EXPECT_EQ(generator.integer(2, 1), INT32_MIN);
+    for (const uint32_t seed : {1u, 1277039024u, 0xFFFFFFFFu})
+    {
+        SCOPED_TRACE(seed);
+        // The rotate-add half is seeded and warmed up as the rotate-add generator of the same seed (the
+        // same 34 words); the multiply-with-carry half holds the next five words, not stepped before
+        // the first draw.
+        RotateAdd rotateAdd(seed);
+        uint32_t s = seed, x[5] = {};
+        for (int i = 0; i < 2 * RotateAdd::pairs + 5; ++i)
+        {
+            s = s * 289136453u + 1u;
+            if (i >= 2 * RotateAdd::pairs)
+                x[i - 2 * RotateAdd::pairs] = s;
+        }
+        CombinedGenerator combined(seed);
+        for (int draw = 0; draw < 4; ++draw)
+        {
+            const uint64_t turned = rotateAdd.bits();
+            const uint64_t sum = 2111111111ull * x[3] + 1492ull * x[2] + 1776ull * x[1] + 5115ull * x[0] + x[4];
+            x[3] = x[2];
+            x[2] = x[1];
+            x[1] = x[0];
+            x[0] = uint32_t(sum);
+            x[4] = uint32_t(sum >> 32);
+            const uint32_t high = std::rotl(x[4], 8) + uint32_t(turned >> 32);
+            const uint32_t low = x[0] + uint32_t(turned);
+            EXPECT_EQ(combined.bits(), (uint64_t(high) << 32) | low);
+        }
+    }
+    EXPECT_EQ(CombinedGenerator(1).integer(2, 1), INT32_MIN);
 }
 
 TEST(Random, ProcessGeneratorsAreSeededTogether)
