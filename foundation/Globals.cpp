@@ -13,6 +13,10 @@ namespace zevo
 
 const float log10of2 = static_cast<float>(std::log10(2.0));
 
+constinit std::shared_ptr<Timer> meterAnimationTimer;
+constinit std::shared_ptr<Timer> spectrumAnimationTimer;
+constinit std::atomic<int32_t> redrawRate{12};
+
 // The process controller's object (foundation/Mission.cpp) is constant-initialised like the texts and
 // alerts below: all of them exist before any code of the library runs, and none uses another when it goes.
 // Clang cannot evaluate the standard library's empty string at compile time, so there the texts and

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace zevo
 {
+
+class Timer;
 
 // Path separators: the first joins folder components, the second a folder and a file name.
 inline constexpr const char* folderSeparator = "/";
@@ -19,6 +23,16 @@ inline constexpr const char* presetModifiedMark = "*";
 
 // log10(2) as a float, computed at load.
 extern const float log10of2;
+
+// The two shared animation timers of the animated controls (the level meters' and the spectrum
+// displays'): empty at load, filled by the first control of each kind, released when the library
+// unloads. Main thread only.
+extern std::shared_ptr<Timer> meterAnimationTimer;
+extern std::shared_ptr<Timer> spectrumAnimationTimer;
+
+// Redraws per second of the animated controls: 12 at load, then the user preference
+// "EditorRedrawRate" once an editor is built. Any thread may read it.
+extern std::atomic<int32_t> redrawRate;
 
 // A RIFF chunk identifier: its four characters read as a little-endian number ("fmt " is
 // 0x20746D66), the opposite order of fourCC().

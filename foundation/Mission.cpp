@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cinttypes>
+#include <cstdio>
 #include <string>
 
 namespace zevo
@@ -130,9 +131,16 @@ void Mission::start()
     entered_ = true;
 
     ProductDescription* description = getProductDescription();
-    // Without a description there is nothing to name the services after; the library is broken.
     if (!description)
+    {
+        // Nothing to name the services, the log file among them, after: the library is broken.
+        const char* const why = "Mission::start: no product description; nothing is started";
+        if (Logger* logger = getLogger())
+            logger->log(3, "%s", why);
+        else
+            std::fprintf(stderr, "%s\n", why);
         return;
+    }
     const std::string pluginName = description->getPluginName();
     System::setProductNames(description->getMakerName(), pluginName);
 

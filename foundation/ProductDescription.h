@@ -37,10 +37,19 @@ public:
 };
 
 // The product's description, or null before it is installed and after its owner deleted it. Any thread
-// may read it; only the library's load and the process controller's end change it.
+// may read it; only the library's entry points and the process controller change it.
 ProductDescription* getProductDescription();
 // Installs the description (null removes it) and answers the one it replaces; ownership stays with the
 // caller until the process controller takes it over at its end.
 ProductDescription* setProductDescription(ProductDescription* description);
+
+// The product's entry point: a new description of the product, owned by the caller, or null. The product
+// defines it (limiter/product/PluginInfo.cpp). Being called, it cannot be left out of a library the way
+// an unreferenced static initialiser of a static library can: a library without it does not link.
+ProductDescription* createProductDescription();
+// Installs the product's description (createProductDescription) unless one is installed. The library's
+// entry points (the host binding's) call it before they start the process controller, which starts
+// nothing without a description.
+void installProductDescription();
 
 } // namespace zevo

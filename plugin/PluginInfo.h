@@ -87,7 +87,7 @@ public:
     virtual int32_t getVersionNumber() const { return 1000; }
     virtual Version getFileFormatVersion() const { return Version("0.7.0"); }
     virtual int32_t getBuildType() const { return buildRelease; }
-    virtual std::string getPresetFileExtension() const { return "xml"; }
+    virtual std::string getPresetExtension() const { return "xml"; }
 
     // The host's category code.
     virtual int32_t getCategory() const = 0;

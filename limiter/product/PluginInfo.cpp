@@ -14,9 +14,6 @@ namespace
 
 // Built when the library loads, in this order, and destroyed in the reverse order when it unloads.
 
-// The one description of the process; the process controller deletes it at its end.
-[[maybe_unused]] const bool descriptionInstalled = (zevo::setProductDescription(new PluginInfo), true);
-
 // The fonts by index; entry 0 is the default font.
 std::array<zevo::Font, PluginInfo::fontCount + 1> makeFonts()
 {
@@ -135,3 +132,10 @@ zevo::ResourceCache* PluginInfo::createResources() const
 }
 
 } // namespace Vantrel::Limiter
+
+// The one description of the process, installed by the library's entry points
+// (zevo::installProductDescription); the process controller deletes it at its end.
+zevo::ProductDescription* zevo::createProductDescription()
+{
+    return new Vantrel::Limiter::PluginInfo;
+}

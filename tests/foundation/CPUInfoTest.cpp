@@ -1,5 +1,6 @@
 #include "foundation/CPUInfo.h"
 #include "foundation/System.h"
+#include "foundation/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,9 @@ TEST(CPUInfo, NamesFromTheTable)
         {"GenuineIntel", signature(6, 8), "INTEL  Pentium III Coppermine"},
         {"GenuineIntel", signature(4, 0), "INTEL 486 DX-25/33"},
         {"GenuineIntel", signature(7, 3), "INTEL Itanium"},
-        {"GenuineIntel", signature(15, 15, 0, 2), "INTEL Pentium IV (0.13 \xB5m)"},
+        {"GenuineIntel", signature(15, 15, 0, 2), "INTEL Pentium IV (0.13 \xC2\xB5m)"},
         // The extended model counts only with model 15.
-        {"GenuineIntel", signature(15, 2, 0, 3), "INTEL Pentium IV (0.18 \xB5m)"},
+        {"GenuineIntel", signature(15, 2, 0, 3), "INTEL Pentium IV (0.18 \xC2\xB5m)"},
         {"GenuineIntel", signature(6, 10, 0, 10), "INTEL  Pentium III (0.18um)"},
         {"AuthenticAMD", signature(15, 15, 0, 4), "AMD Athlon 64"},
         {"AuthenticAMD", signature(15, 15, 0, 5), "AMD Athlon 64FX Operon"},
@@ -92,6 +93,7 @@ TEST(CPUInfo, NamesFromTheTable)
         CPUAssembly cpu(probe);
         ASSERT_TRUE(cpu.query());
         EXPECT_EQ(cpu.getName(), c.name) << c.vendor << " " << std::hex << c.signature;
+        EXPECT_TRUE(isUtf8(cpu.getName())) << "the name goes to the log";
         EXPECT_EQ(cpu.getVendor(), c.vendor);
     }
 }

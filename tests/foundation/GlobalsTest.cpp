@@ -41,6 +41,13 @@ TEST(Globals, RiffIdentifiersAreTheirCharactersLittleEndian)
         EXPECT_EQ(riffChunkIds[i], expected[i].second) << expected[i].first;
 }
 
+TEST(Globals, TheAnimatedControlsStartWithoutTimersAtTwelveRedrawsASecond)
+{
+    EXPECT_EQ(redrawRate.load(), 12);
+    EXPECT_EQ(meterAnimationTimer, nullptr);
+    EXPECT_EQ(spectrumAnimationTimer, nullptr);
+}
+
 TEST(Globals, TextsAndNumbers)
 {
     EXPECT_EQ(std::bit_cast<uint32_t>(log10of2), 0x3E9A209Bu);

@@ -212,6 +212,30 @@ TEST(MissionStartTest, StartsOwnsAndEndsItsServices)
     ZEVO_IN_OWN_PROCESS(startsAndEnds());
 }
 
+void startsWithoutADescription()
+{
+    InstalledProduct product;
+    product.install({{"InstallPath", product.installFolder()}});
+    testing::internal::CaptureStderr();
+    Mission mission;
+    mission.start();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Mission::start: no product description; nothing is started\n");
+    EXPECT_FALSE(mission.isStarted());
+    EXPECT_EQ(getLogger(), nullptr);
+
+    // A logger of the host's process, when there is one, gets the line.
+    LogCapture log;
+    Mission again;
+    again.start();
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Mission::start: no product description; nothing is started"});
+}
+
+TEST(MissionStartTest, WithoutAnyDescriptionItSaysSoAndStartsNothing)
+{
+    ZEVO_IN_OWN_PROCESS(startsWithoutADescription());
+}
+
 // A failed start shows its text, stays not ready, does nothing when started again, and leaves its
 // services in place at the end, except the crash handler.
 void failsWith(const InstalledProduct::Values& installed, bool resourcesLoad, const Lines& lines,

@@ -84,7 +84,7 @@ TEST(PluginInfo, IdentityOfTheProduct)
     EXPECT_EQ(info.getChunkVersion(), 1);
     EXPECT_EQ(info.getVersionNumber(), 1000);
     EXPECT_EQ(info.getBypassName(), "Bypass");
-    EXPECT_EQ(info.getPresetFileExtension(), "xml");
+    EXPECT_EQ(info.getPresetExtension(), "xml");
     EXPECT_EQ(info.getBuildType(), PluginInfo::buildRelease);
     EXPECT_EQ(info.getMakerRegistryKey(), "Software\\Kelto");
     EXPECT_EQ(info.getProductRegistryKey(), "Software\\Kelto\\Vantrel Limiter");

@@ -1,6 +1,7 @@
 #include "tests/limiter/product/EngineFixtures.h"
 
 #include "foundation/File.h"
+#include "foundation/ProductDescription.h"
 #include "tests/support/MissionFixtures.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,17 @@ float peakOf(const std::vector<float>& samples, size_t first)
         peak = std::max(peak, std::fabs(samples[i]));
     }
     return peak;
+}
+
+InstalledDescription::InstalledDescription() : installed_(getProductDescription() == nullptr)
+{
+    installProductDescription();
+}
+
+InstalledDescription::~InstalledDescription()
+{
+    if (installed_)
+        delete setProductDescription(nullptr);
 }
 
 } // namespace zevo::test

@@ -109,4 +109,18 @@ DrumSignal drums(int32_t rate, int32_t frames, float peakDb);
 // The largest magnitude, or infinity when a sample is not finite.
 float peakOf(const std::vector<float>& samples, size_t first = 0);
 
+// The product's description installed as the library's entry points install it, for the holder's life
+// (one that was installed before stays).
+class InstalledDescription
+{
+public:
+    InstalledDescription();
+    ~InstalledDescription();
+    InstalledDescription(const InstalledDescription&) = delete;
+    InstalledDescription& operator=(const InstalledDescription&) = delete;
+
+private:
+    bool installed_;
+};
+
 } // namespace zevo::test

@@ -84,7 +84,7 @@ TEST_F(ProductPluginThreads, PresetsChangeWhileThePluginRenders)
     System::setInstallationValueReader([folder](const std::string& name) -> std::optional<std::string> {
         return name == "InstallPath" ? std::optional<std::string>(folder) : std::nullopt;
     });
-    // The product's description, which the library installs when it loads.
+    const test::InstalledDescription description;
     ASSERT_NE(dynamic_cast<Vantrel::Limiter::PluginInfo*>(getPluginInfo()), nullptr);
     getPluginInfo()->init();
     test::StandInHost host(2, 2);

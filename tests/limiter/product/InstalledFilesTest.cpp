@@ -7,6 +7,7 @@
 #include "foundation/File.h"
 #include "foundation/Folder.h"
 #include "foundation/Mission.h"
+#include "foundation/ProductDescription.h"
 #include "foundation/System.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MissionFixtures.h"
@@ -198,6 +199,8 @@ void theInstallationValuesFindTheFiles()
 {
     test::InstalledProduct product;
     product.install({{"InstallPath", productResources()}});
+    // As the library's entry points do.
+    installProductDescription();
     Mission mission;
     mission.start();
     ASSERT_TRUE(mission.isStarted());

@@ -4,6 +4,7 @@
 #include "limiter/product/Plugin.h"
 
 #include "editor/Resources.h"
+#include "foundation/ProductDescription.h"
 #include "foundation/ResourceCache.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,15 @@ private:
     SkinCredits credits_;
 };
 
-TEST(ProductInfo, TheLibraryInstallsTheProductsDescription)
+TEST(ProductInfo, TheLibrarysEntryPointsInstallTheProductsDescription)
 {
-    EXPECT_NE(dynamic_cast<PluginInfo*>(zevo::getPluginInfo()), nullptr);
+    EXPECT_EQ(zevo::getPluginInfo(), nullptr) << "no static initialiser installs it";
+    zevo::installProductDescription();
+    zevo::ProductDescription* installed = zevo::getProductDescription();
+    EXPECT_NE(dynamic_cast<PluginInfo*>(installed), nullptr);
+    zevo::installProductDescription();
+    EXPECT_EQ(zevo::getProductDescription(), installed) << "once";
+    delete zevo::setProductDescription(nullptr);
 }
 
 TEST(ProductInfo, AnswersTheFrameworksQueries)

@@ -15,6 +15,7 @@
 #include "plugin/Module.h"
 #include "plugin/PluginEditor.h"
 #include "plugin/audio/IOConfig.h"
+#include "tests/limiter/product/EngineFixtures.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/HostFixtures.h"
 #include "tests/support/LogCapture.h"
@@ -131,6 +132,7 @@ protected:
     }
 
 private:
+    const test::InstalledDescription description_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
 };
 

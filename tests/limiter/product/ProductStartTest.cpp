@@ -2,6 +2,7 @@
 #include "editor/Resources.h"
 #include "foundation/Alert.h"
 #include "foundation/Mission.h"
+#include "foundation/ProductDescription.h"
 #include "foundation/System.h"
 #include "limiter/product/PluginInfo.h"
 #include "platform/Machine.h"
@@ -64,6 +65,8 @@ void productStartsAndEnds()
     InstalledProduct product;
     product.install({{"InstallPath", resourcesData()}});
 
+    // As the library's entry points do.
+    installProductDescription();
     auto mission = std::make_unique<Mission>();
     mission->start();
 
@@ -94,6 +97,7 @@ void brokenResourcesStopTheStart()
     InstalledProduct product;
     product.install({{"InstallPath", resourcesData()}, {"ResourcesXmlFile", "Unclosed.xml"}});
 
+    installProductDescription();
     Mission mission;
     mission.start();
 
