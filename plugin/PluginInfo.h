@@ -29,9 +29,9 @@ class Voice;
 class ZoneManager;
 
 // The description of the product and the factory of its objects. One object exists per process: the
-// product's subclass, installed when the library loads (setProductDescription) and reached through
-// getPluginInfo. The framework asks it for objects instead of constructing them, so a product replaces
-// any of them by overriding one operation.
+// product's subclass, made by createProductDescription, installed by the library's entry points
+// (installProductDescription) and reached through getPluginInfo. The framework asks it for objects
+// instead of constructing them, so a product replaces any of them by overriding one operation.
 //
 // Every answer but the stored channel configuration is a constant of the build or computed on each call,
 // so any thread may ask; setIOConfig and init write, on the host's main thread.
