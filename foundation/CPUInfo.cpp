@@ -54,7 +54,7 @@ const NameEntry nameTable[] = {
     {"GenuineIntel", 6, 11, any, any, "INTEL  Pentium III (0.13um)"},
     {"GenuineIntel", 7, any, any, any, "INTEL Itanium"},
     {"GenuineIntel", 15, any, 1, any, "INTEL Itanium 2 (IA-64)"},
-    // The micro sign is the Latin-1 byte these names have always carried.
+    // The micro sign in UTF-8, as every text the log holds.
     {"GenuineIntel", 15, any, 0, 0, "INTEL Pentium IV (0.18 \xC2\xB5m)"},
     {"GenuineIntel", 15, any, 0, 1, "INTEL Pentium IV (0.18 \xC2\xB5m)"},
     {"GenuineIntel", 15, any, 0, 2, "INTEL Pentium IV (0.13 \xC2\xB5m)"},
