@@ -118,20 +118,22 @@ TEST(RadioThreads, ConnectDisconnectAndTransmitFromManyThreads)
                    });
 }
 
-TEST(RadioThreads, TwoRadiosListeningToEachOtherDestroyedAtOnce)
+// Pairs of radios, connected by `connect`, each pair destroyed at once: the first of it on this thread,
+// the second on another.
+template <class T, class Connect>
+void destroyPairsOnTwoThreads(Connect connect)
 {
     finishesWithin(10s,
-                   []
+                   [&]
                    {
                        constexpr int rounds = 300;
-                       std::vector<std::pair<Radio*, Radio*>> pairs;
+                       std::vector<std::pair<T*, T*>> pairs;
                        for (int i = 0; i < rounds; ++i)
                        {
-                           auto* a = new Radio;
-                           auto* b = new Radio;
-                           a->tuneIn(b);
-                           b->tuneIn(a);
-                           pairs.emplace_back(a, b);
+                           auto* first = new T;
+                           auto* second = new T;
+                           connect(*first, *second);
+                           pairs.emplace_back(first, second);
                        }
                        std::barrier start(2);
                        std::thread other(
@@ -152,6 +154,16 @@ TEST(RadioThreads, TwoRadiosListeningToEachOtherDestroyedAtOnce)
                    });
 }
 
+TEST(RadioThreads, TwoRadiosListeningToEachOtherDestroyedAtOnce)
+{
+    destroyPairsOnTwoThreads<Radio>(
+        [](Radio& a, Radio& b)
+        {
+            a.tuneIn(&b);
+            b.tuneIn(&a);
+        });
+}
+
 // A class that keeps to the rule of the bus: its connections go first in its destructor.
 class Member : public Radio
 {
@@ -170,35 +182,7 @@ public:
 
 TEST(RadioThreads, AStationAndItsListenerDestroyedAtOnce)
 {
-    finishesWithin(10s,
-                   []
-                   {
-                       constexpr int rounds = 300;
-                       std::vector<std::pair<Member*, Member*>> pairs;
-                       for (int i = 0; i < rounds; ++i)
-                       {
-                           auto* station = new Member;
-                           auto* listener = new Member;
-                           listener->tuneIn(station);
-                           pairs.emplace_back(station, listener);
-                       }
-                       std::barrier start(2);
-                       std::thread other(
-                           [&]
-                           {
-                               for (auto& pair : pairs)
-                               {
-                                   start.arrive_and_wait();
-                                   delete pair.second;
-                               }
-                           });
-                       for (auto& pair : pairs)
-                       {
-                           start.arrive_and_wait();
-                           delete pair.first;
-                       }
-                       other.join();
-                   });
+    destroyPairsOnTwoThreads<Member>([](Member& station, Member& listener) { listener.tuneIn(&station); });
 }
 
 // Held up inside the delivery until the other radio is being destroyed, then takes that radio's lock.
