@@ -9,6 +9,7 @@
 #include "editor/SafeDelete.h"
 #include "editor/Window.h"
 #include "foundation/Alert.h"
+#include "foundation/Globals.h"
 #include "foundation/KeyNames.h"
 #include "foundation/Logger.h"
 #include "foundation/Message.h"
@@ -27,8 +28,6 @@ namespace zevo
 
 namespace
 {
-
-std::atomic<int32_t> redrawRate{Editor::defaultRedrawRate};
 
 void logText(int32_t level, const std::string& text)
 {
@@ -75,10 +74,7 @@ Editor::Editor(Plugin* plugin, const Module* module)
 
     for (Radio* station : {static_cast<Radio*>(plugin_), static_cast<Radio*>(getResources())})
         if (station)
-        {
             tuneIn(station);
-            stations_.push_back(station);
-        }
     tuneIn(std::string(keyCurrentModule));
     logText(2, "editor constructed");
 }
@@ -97,16 +93,6 @@ Editor::~Editor()
     }
     controlManager_.reset();
     clearControls();
-}
-
-void Editor::cutConnections()
-{
-    for (Radio* station : stations_)
-        tuneOut(station);
-    stations_.clear();
-    tuneOut(std::string(keyCurrentModule));
-    for (Radio* listener : getListeners())
-        removeListener(listener);
 }
 
 void Editor::init()

@@ -161,7 +161,8 @@ public:
     bool isShown() const { return shown_; }
 
     // Frames per second of the meters and spectrum displays: 12, or the user value "EditorRedrawRate" of
-    // the last editor made. The refresh period in milliseconds, 0 (no timer) for a rate of 0 or less.
+    // the last editor made (the process-wide zevo::redrawRate). The refresh period in milliseconds, 0 (no
+    // timer) for a rate of 0 or less.
     static int32_t getRedrawRate();
     static int32_t getRedrawPeriod();
 
@@ -201,8 +202,6 @@ protected:
 private:
     using Posted = std::pair<std::unique_ptr<Message>, Radio*>;
 
-    void cutConnections();
-
     std::vector<Rect> dirty_ ZEVO_GUARDED_BY(dirtyLock_);
     mutable CriticalSection dirtyLock_;
     Plugin* plugin_;
@@ -228,7 +227,6 @@ private:
     bool showCPUMeters_ = false;
     Point pressPoint_;
     int32_t mouseButtons_ = 0;
-    std::vector<Radio*> stations_; // what the editor tuned in to, cut first when it goes
 };
 
 } // namespace zevo
