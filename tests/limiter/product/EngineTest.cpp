@@ -252,7 +252,7 @@ TEST(ProductEngine, StartsWithTheInstalledDefaultsShownInTheCoresUnits)
         float shown;
         const char* text;
     };
-    for (const Case& c : {Case{"Threshold", 0.0f, "0"}, Case{"Peak", -0.3f, "-0.3"}, Case{"Knee", 0.5f, "0.50"},
+    for (const Case& c : {Case{"Threshold", 0.0f, "0"}, Case{"Peak", 0.0f, "0"}, Case{"Knee", 0.0f, "0.00"},
                           Case{"Release", 100.0f, "100"}, Case{"LookAhead", 1.0f, "1.00"}})
     {
         const auto& parameter = dynamic_cast<const ParameterValue<float>&>(module.parameter(c.name));
@@ -265,10 +265,47 @@ TEST(ProductEngine, StartsWithTheInstalledDefaultsShownInTheCoresUnits)
     EXPECT_EQ(coreValue(engine, "Link"), 0.0f);
     EXPECT_FALSE(engine.isCompareOn());
     EXPECT_NEAR(engine.getThreshold(), 0.0f, 1e-4f);
-    EXPECT_NEAR(engine.getPeak(), -0.3f, 1e-4f);
+    EXPECT_NEAR(engine.getPeak(), 0.0f, 1e-4f);
     // A typed value goes along the core's curve too.
     module.parameter("Release").setValueText("250", ParameterMessage::originEditor);
     EXPECT_NEAR(engine.getLimiter().getParameterPlain(4), 0.25f, 1e-5f);
+}
+
+TEST(ProductEngine, TheInstalledDefaultsChangeNothingBelowFullScale)
+{
+    // Opened on a track, the plug-in only delays it: the output is the input of its latency before, but
+    // for the core's output gain 0.001 dB below unity and its smoothing still settling on the first
+    // samples, 0.002 dB in all.
+    const float tolerance = std::pow(10.0f, 0.002f / 20.0f) - 1.0f;
+    for (float peakDb : {-0.01f, -1.0f, -12.0f, -40.0f})
+        for (const auto& [inputs, outputs] : {std::pair{2, 2}, std::pair{1, 2}})
+        {
+            SCOPED_TRACE(std::to_string(peakDb) + " dBFS, " + std::to_string(inputs) + " inputs");
+            EngineModule module;
+            Engine engine(&module);
+            engine.init();
+            engine.setBlockSize(512);
+            const int32_t latency = engine.getLatency();
+            const test::DrumSignal signal = test::drums(48000, 48000, peakDb);
+            HostBuffers host(inputs, outputs, 512);
+            std::vector<float> out[2];
+            for (int32_t first = 0; first + 512 <= 48000; first += 512)
+            {
+                host.load(signal.left, signal.right, size_t(first), 512);
+                host.render(engine, 512);
+                for (int32_t c = 0; c < 2; ++c)
+                    out[c].insert(out[c].end(), host.output(c).begin(), host.output(c).end());
+            }
+            for (int32_t c = 0; c < 2; ++c)
+            {
+                const std::vector<float>& in = c == 0 || inputs == 1 ? signal.left : signal.right;
+                for (size_t i = 0; i < size_t(latency); ++i)
+                    ASSERT_EQ(out[c][i], 0.0f) << c << " " << i;
+                for (size_t i = size_t(latency); i < out[c].size(); ++i)
+                    ASSERT_NEAR(out[c][i], in[i - size_t(latency)], tolerance * std::fabs(in[i - size_t(latency)]))
+                        << c << " " << i;
+            }
+        }
 }
 
 TEST(ProductEngine, LendsTheCoresCurvesByName)
