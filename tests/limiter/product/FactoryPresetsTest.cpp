@@ -1,6 +1,8 @@
-// Every factory preset on a loud drum pattern: finite output that stays at its ceiling.
+// Every factory preset on a loud drum pattern: the values its name promises, finite output that stays
+// at its ceiling, and a sound of its own.
 #include "documents/Dictionary.h"
 #include "documents/Parameter.h"
+#include "documents/ParameterValue.h"
 #include "foundation/File.h"
 #include "limiter/product/Engine.h"
 #include "tests/limiter/product/EngineFixtures.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -24,6 +27,48 @@ using Vantrel::Limiter::Engine;
 // 0.001 dB below it (the offset of the output gain).
 constexpr float overshootDb = 0.5f;
 
+// Each preset as its name means it, in the order of the file: the values shown in the editor.
+struct Preset
+{
+    const char* name;
+    float drive; // percent
+    float threshold;
+    float ceiling; // Peak, dB
+    float knee;
+    float release; // ms
+    float lookAhead; // ms
+    bool link;
+};
+constexpr Preset factoryPresets[] = {
+    {"Mastering/Clean Ceiling", 0, -1, -0.3f, 0, 150, 2, true},
+    {"Mastering/Loud Master", 10, -6, -0.3f, 0.35f, 60, 3, true},
+    {"Mastering/Broadcast Safe", 0, -3, -1, 0.2f, 300, 5, true},
+    {"Drums/Drum Bus Punch", 30, -6, -1, 0.6f, 30, 0.5f, true},
+    {"Drums/Snare Crack", 45, -10, -2, 0.8f, 15, 0.2f, false},
+    {"Vocals/Vocal Leveller", 15, -8, -3, 1, 250, 1.5f, true},
+    {"Bass/Bass Tamer", 25, -9, -2, 0.5f, 200, 5, true},
+    {"Character/Tube Warmth", 60, -2, -1, 0.7f, 120, 1, true},
+    {"Character/Crushed Room", 80, -18, -3, 0.3f, 8, 0.1f, false},
+    {"Utility/Clip Guard", 0, 0, -0.1f, 0, 50, 0.5f, false},
+};
+
+float shown(const test::EngineModule& module, const char* name)
+{
+    return dynamic_cast<const ParameterValue<float>&>(module.parameter(name)).getDisplayValue();
+}
+
+// The level of the difference of two renderings against the first one's, in dB.
+float differenceDb(const std::vector<float>& a, const std::vector<float>& b)
+{
+    double difference = 0.0, level = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        difference += double(a[i] - b[i]) * double(a[i] - b[i]);
+        level += double(a[i]) * double(a[i]);
+    }
+    return float(10.0 * std::log10(difference / level));
+}
+
 TEST(FactoryPresets, EveryPresetHoldsADrumPatternAtItsCeiling)
 {
     Dictionary presets;
@@ -31,15 +76,21 @@ TEST(FactoryPresets, EveryPresetHoldsADrumPatternAtItsCeiling)
     ASSERT_TRUE(presets.load(file));
     const Dictionary::View programs = presets.getArray("programs");
     ASSERT_TRUE(programs);
+    ASSERT_EQ(programs->countChildren("program"), std::size(factoryPresets));
 
     constexpr int32_t rate = 48000;
-    const test::DrumSignal signal = test::drums(rate, rate * 4, -1.0f);
+    constexpr int32_t frames = rate * 4;
+    const test::DrumSignal signal = test::drums(rate, frames, -1.0f);
     float largest = -100.0f;
-    for (uint32_t i = 0; i < programs->countChildren("program"); ++i)
+    // The left output of each preset, for telling them apart.
+    std::vector<std::vector<float>> sounds;
+    for (uint32_t i = 0; i < std::size(factoryPresets); ++i)
     {
+        const Preset& expected = factoryPresets[i];
         const Dictionary::View program = programs->getChild(i, "program");
         const std::string name = program->getString("name");
         SCOPED_TRACE(name);
+        EXPECT_EQ(name, expected.name);
         test::EngineModule module(rate);
         Engine engine(&module);
         engine.init();
@@ -47,23 +98,49 @@ TEST(FactoryPresets, EveryPresetHoldsADrumPatternAtItsCeiling)
         // The preset's values, as a program applies them to the module's tree.
         module.tree().readValues(*program->findDict("modules/module/parameters"), Parameter::scopeModule,
                                  Parameter::realmDefault, false);
-        const float ceilingDb = engine.getPeak();
+        EXPECT_NEAR(shown(module, "Drive"), expected.drive, 1e-3f);
+        EXPECT_NEAR(shown(module, "Threshold"), expected.threshold, 1e-3f);
+        EXPECT_NEAR(shown(module, "Peak"), expected.ceiling, 1e-3f);
+        EXPECT_NEAR(shown(module, "Knee"), expected.knee, 1e-3f);
+        EXPECT_NEAR(shown(module, "Release"), expected.release, 1e-2f);
+        EXPECT_NEAR(shown(module, "LookAhead"), expected.lookAhead, 1e-3f);
+        EXPECT_EQ(module.parameter("Link").getNormalized(), expected.link ? 1.0f : 0.0f);
+        EXPECT_NEAR(engine.getPeak(), expected.ceiling, 1e-3f);
 
         test::HostBuffers host(2, 2, 256);
+        std::vector<float> sound;
         float peak = 0.0f;
-        for (int32_t first = 0; first + 256 <= rate * 4; first += 256)
+        for (int32_t first = 0; first + 256 <= frames; first += 256)
         {
             host.load(signal.left, signal.right, size_t(first), 256);
             host.render(engine, 256);
             peak = std::max({peak, test::peakOf(host.output(0)), test::peakOf(host.output(1))});
+            sound.insert(sound.end(), host.output(0).begin(), host.output(0).end());
         }
         ASSERT_TRUE(std::isfinite(peak));
-        const float over = 20.0f * std::log10(peak) - ceilingDb;
-        std::printf("%-32s ceiling %6.2f dB, output peak %+.3f dB over it\n", name.c_str(), ceilingDb, over);
+        const float over = 20.0f * std::log10(peak) - expected.ceiling;
+        std::printf("%-32s ceiling %6.2f dB, output peak %+.3f dB over it\n", name.c_str(), expected.ceiling, over);
         EXPECT_LE(over, overshootDb);
         largest = std::max(largest, over);
+        sounds.push_back(std::move(sound));
     }
     std::printf("largest overshoot %+.3f dB\n", largest);
+
+    // No preset sounds like another: what sets two apart is no more than 20 dB below the sound.
+    float closest = 0.0f;
+    std::string pair;
+    for (size_t a = 0; a < sounds.size(); ++a)
+        for (size_t b = a + 1; b < sounds.size(); ++b)
+        {
+            const float apart = differenceDb(sounds[a], sounds[b]);
+            EXPECT_GT(apart, -20.0f) << factoryPresets[a].name << " and " << factoryPresets[b].name;
+            if (apart < closest)
+            {
+                closest = apart;
+                pair = std::string(factoryPresets[a].name) + " and " + factoryPresets[b].name;
+            }
+        }
+    std::printf("closest: %s, their difference %.1f dB below the sound\n", pair.c_str(), -closest);
 }
 
 } // namespace
