@@ -10,6 +10,7 @@
 #include "plugin/PluginEditor.h"
 #include "plugin/audio/FlushDenormals.h"
 #include "plugin/audio/IOConfig.h"
+#include "plugin/audio/SampleRateSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,10 @@ Engine::Engine(zevo::Radio* owner)
       gainers_{zevo::Gainer(owner), zevo::Gainer(owner)},
       scratch_(std::make_unique<Scratch>(initialBlockSize)), offeredRoom_(scratch_->room())
 {
+    // The rate the core was built with, until the host tells another: the compare level's steps are
+    // timed by it.
+    if (const auto* source = owner ? dynamic_cast<const zevo::SampleRateSource*>(owner->getPlugin()) : nullptr)
+        setSampleRate(source->getSampleRate());
     for (int32_t c = 0; c < channelCount; ++c)
     {
         attenuationMeters_[c].setMode(4);

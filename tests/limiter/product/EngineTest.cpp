@@ -161,6 +161,33 @@ TEST(ProductEngine, CompareMatchesTheLevelToThresholdAndPeak)
     }
 }
 
+TEST(ProductEngine, TheCompareLevelTakesOneStepPerInputChannelAndBlock)
+{
+    // One block of 10 ms at the plug-in's 48 kHz: each step moves the level 1% of the way, left first.
+    const float level = std::pow(10.0f, -5.0f / 20.0f);
+    const float step = 480.0f / 48000.0f;
+    struct Case
+    {
+        int32_t inputs;
+        int32_t outputs;
+        float expected;
+    };
+    for (const Case& c : {Case{1, 1, level * step}, Case{1, 2, level * step},
+                          Case{2, 2, level * step + (level - level * step) * step}})
+    {
+        SCOPED_TRACE(std::to_string(c.inputs) + "->" + std::to_string(c.outputs));
+        EngineModule module;
+        Engine engine(&module);
+        engine.init();
+        module.setBool("Compare", true);
+        HostBuffers host(c.inputs, c.outputs, 480);
+        const std::vector<float> steady(480, level);
+        host.load(steady, steady, 0, 480);
+        host.render(engine, 480);
+        EXPECT_NEAR(engine.getSmoothedLevel(), c.expected, 1e-6f);
+    }
+}
+
 TEST(ProductEngine, ParametersReachWhatTheyMustAndNothingElse)
 {
     EngineModule module;
