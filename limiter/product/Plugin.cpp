@@ -26,6 +26,10 @@ Plugin::Plugin(zevo::HostInterface* host, int32_t instanceTag) : zevo::Plugin(ho
 
 Plugin::~Plugin()
 {
+    // Out of the commands' parameters before the tree goes, which would otherwise force the
+    // connections apart with this plug-in half destroyed.
+    for (const char* key : {keyFavorite, keyNextPreset, keyPreviousPreset})
+        tuneOut(std::string(key));
     // Whether or not the controller has started: no signed-in pointer may outlive the plug-in.
     zevo::Mission::get().signOut(this);
 }

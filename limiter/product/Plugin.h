@@ -21,7 +21,7 @@ public:
     static constexpr int32_t favoriteCount = 8;
 
     Plugin(zevo::HostInterface* host, int32_t instanceTag);
-    // Signs out of the process controller.
+    // Tunes out of the preset commands and signs out of the process controller.
     ~Plugin() override;
 
     // The base's init; every favourite slot that names no preset is emptied; signs in with the

@@ -149,7 +149,13 @@ TEST_F(ProductPlugin, TheDescriptionMakesTheProductsObjects)
     // Signed in with the process controller from init to its end.
     const std::vector<MissionMember*>& members = Mission::get().getPlugins();
     EXPECT_NE(std::find(members.begin(), members.end(), plugin), members.end());
-    destroy(plugin);
+    {
+        // Its own parts let go of one another: no connection is left for the bus to cut.
+        const test::LogCapture log(1);
+        destroy(plugin);
+        for (const std::string& line : log.texts())
+            EXPECT_EQ(line.find("forced"), std::string::npos) << line;
+    }
     EXPECT_EQ(std::find(members.begin(), members.end(), plugin), members.end());
 }
 
