@@ -32,6 +32,9 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# The plug-in file and the stand-in host program that loads it, side by side.
+set(ZEVO_PLUGIN_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
 # zevo_library(<target> [DEPS <targets>...])
 # One static library from every source below the calling folder. It is also known by its namespaced
 # alias (zevo_foundation is zevo::foundation, vantrel_limiter vantrel::limiter): link by the alias, so

@@ -16,6 +16,12 @@ int32_t CProcess::getControlCount(int16_t& count)
     return noError;
 }
 
+int32_t CProcess::getProgramCount(int32_t& count)
+{
+    count = 0;
+    return noError;
+}
+
 int32_t CProcess::offerDragFlavor(int32_t, const char*, bool& accepted)
 {
     accepted = false;

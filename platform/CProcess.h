@@ -72,6 +72,10 @@ public:
     int32_t queryTriple(int32_t, int32_t, int32_t) override { return noError; }
     HostedView* createView() override { return nullptr; }
     int32_t deliverMidi(int32_t, const MidiPacket&) override { return noError; }
+    // No programs.
+    int32_t getProgramCount(int32_t& count) override;
+    int32_t getProgramName(int32_t, std::string&) override { return noError; }
+    int32_t selectProgram(int32_t) override { return noError; }
 
     // The controls, by id: the position in the list from 1.
     void addControl(std::unique_ptr<CProcessControl> control);

@@ -189,6 +189,11 @@ public:
     virtual int32_t updateControlValue(int32_t controlId, int32_t value) = 0;
     // A MIDI packet for the instance's enabled MIDI nodes.
     virtual int32_t deliverMidi(int32_t kind, const MidiPacket& packet) = 0;
+
+    // The plug-in's own programs (its factory presets and what it keeps with them), by index from 0.
+    virtual int32_t getProgramCount(int32_t& count) = 0;
+    virtual int32_t getProgramName(int32_t index, std::string& name) = 0;
+    virtual int32_t selectProgram(int32_t index) = 0;
 };
 
 // The real-time face of a process. render runs on the host's audio thread: one buffer per channel of the

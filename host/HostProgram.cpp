@@ -1,0 +1,296 @@
+#include "host/HostProgram.h"
+
+#include "host/AudioFile.h"
+#include "host/Figures.h"
+#include "host/HostError.h"
+#include "host/HostInstance.h"
+#include "host/HostSide.h"
+#include "host/PlugInFile.h"
+#include "host/Renderer.h"
+#include "host/TestSignal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Vantrel::Host
+{
+
+using namespace zevo::platform;
+
+namespace
+{
+
+// The instance of the listings when no file names the rate and the channels.
+constexpr int32_t listingRate = 48000;
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string programFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return ".";
+    path[length] = '\0';
+    return folderOf(path);
+}
+
+bool isFile(const std::string& path)
+{
+    struct stat status = {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string codeText(uint32_t code)
+{
+    std::string text = "'";
+    for (int shift = 24; shift >= 0; shift -= 8)
+        text += char((code >> shift) & 0xFF);
+    return text + "'";
+}
+
+std::string versionText(uint32_t version)
+{
+    return std::to_string(version >> 24) + "." + std::to_string((version >> 16) & 0xFF) + "." +
+           std::to_string((version >> 8) & 0xFF) + "." + std::to_string(version & 0xFF);
+}
+
+std::string stemText(int32_t stem)
+{
+    return stem == stemFormatStereo ? "stereo" : "mono";
+}
+
+std::string configurationText(const HostedEffectType& type)
+{
+    return stemText(type.getInputStem()) + "/" + stemText(type.getOutputStem());
+}
+
+std::vector<uint8_t> readBytes(const std::string& path)
+{
+    if (!isFile(path))
+        throw HostError(path + ": " + (access(path.c_str(), F_OK) == 0 ? "not a regular file" : std::strerror(ENOENT)));
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw HostError(path + ": cannot be read");
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+// Beside the target, then renamed over it.
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::string temporary = folderOf(path) + "/.vantrel-host-XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0)
+        throw HostError(path + ": cannot write beside it (" + std::strerror(errno) + ")");
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t wrote = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0)
+            break;
+        done += size_t(wrote);
+    }
+    const bool complete = done == bytes.size() && fsync(descriptor) == 0;
+    close(descriptor);
+    if (!complete || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        const std::string reason = std::strerror(errno);
+        unlink(temporary.c_str());
+        throw HostError(path + ": cannot be written (" + reason + ")");
+    }
+}
+
+// The type of the format whose stems take the channels.
+HostedEffectType& chooseType(HostedGroup& group, bool realTime, int32_t channels, bool monoToStereo,
+                             const std::string& source)
+{
+    const EffectFormat format = realTime ? EffectFormat::realTime : EffectFormat::offline;
+    const int32_t wantedInput = channels == 1 ? stemFormatMono : stemFormatStereo;
+    const int32_t wantedOutput = channels == 1 && !monoToStereo ? stemFormatMono : stemFormatStereo;
+    std::vector<std::string> offered;
+    for (int32_t i = 0; i < group.getEffectTypeCount(); ++i)
+    {
+        HostedEffectType* type = group.getEffectType(i);
+        if (type->getFormat() != format)
+            continue;
+        offered.push_back(configurationText(*type));
+        if ((channels == 1 || channels == 2) && type->getInputStem() == wantedInput &&
+            type->getOutputStem() == wantedOutput)
+            return *type;
+    }
+    std::string list;
+    for (const std::string& name : offered)
+        list += (list.empty() ? "" : ", ") + name;
+    throw HostError(source + ": " + std::to_string(channels) + (channels == 1 ? " channel" : " channels") +
+                    (monoToStereo && channels == 1 ? " to stereo" : "") + " cannot go through " +
+                    group.getPluginName() + " (" + (realTime ? "real-time" : "offline") +
+                    " configurations: " + (list.empty() ? "none" : list) + ")");
+}
+
+void listTypes(HostedGroup& group, std::ostream& out)
+{
+    out << group.getPluginName() << " " << versionText(group.getVersion()) << " by " << group.getMakerName()
+        << " (" << codeText(group.getMakerCode()) << "), " << group.getEffectTypeCount() << " effect types:\n";
+    for (int32_t i = 0; i < group.getEffectTypeCount(); ++i)
+    {
+        HostedEffectType* type = group.getEffectType(i);
+        out << "  " << std::left << std::setw(10) << (type->getFormat() == EffectFormat::realTime ? "real-time" : "offline")
+            << " " << codeText(type->getTypeCode()) << "  " << std::setw(32) << type->getName() << " "
+            << configurationText(*type) << "\n";
+    }
+}
+
+void listParameters(const HostInstance& instance, std::ostream& out)
+{
+    out << "parameters:\n";
+    for (const ParameterInfo& parameter : instance.getParameters())
+        out << "  " << std::right << std::setw(3) << parameter.id << "  " << std::left << std::setw(24)
+            << parameter.name << " " << std::setw(16) << parameter.text
+            << (parameter.automatable ? "automatable" : "") << "\n";
+}
+
+void listPresets(const HostInstance& instance, std::ostream& out)
+{
+    out << "presets:\n";
+    for (const std::string& name : instance.getPrograms())
+        out << "  " << name << "\n";
+}
+
+// The installation values the plug-in reads, before it is loaded.
+void chooseInstallation(const HostOptions& options, const std::string& plugin)
+{
+    if (!options.machineHive.empty())
+    {
+        if (!isFile(options.machineHive))
+            throw HostError(options.machineHive + ": " + std::strerror(ENOENT));
+        setenv("ZEVO_MACHINE_HIVE", options.machineHive.c_str(), 1);
+        return;
+    }
+    const std::string beside = folderOf(plugin) + "/registry.hive";
+    if (!std::getenv("ZEVO_MACHINE_HIVE") && isFile(beside))
+        setenv("ZEVO_MACHINE_HIVE", beside.c_str(), 1);
+}
+
+} // namespace
+
+int runHost(const HostOptions& options, std::ostream& out)
+{
+    if (!options.testSignal.empty())
+    {
+        const AudioData signal = makeTestSignal(options.testRate, options.testSeconds);
+        writeAudioFile(options.testSignal, signal, containerForPath(options.testSignal), SampleFormat::int24);
+        out << "wrote the test signal " << options.testSignal << " (" << signal.seconds() << " s, "
+            << signal.sampleRate << " Hz, peak " << decibelsFullScale(measure(signal, signal, 0, 0).inputPeak)
+            << ")\n";
+        if (options.input.empty() && !options.listTypes && !options.listParameters && !options.listPresets)
+            return 0;
+    }
+
+    // Everything about the files before the plug-in loads, so a bad input costs nothing.
+    AudioData input;
+    if (!options.input.empty())
+        input = readAudioFile(options.input);
+    Container container = input.container;
+    SampleFormat format = options.bits.value_or(input.format);
+    if (!options.output.empty())
+    {
+        container = containerForPath(options.output);
+        if (container == Container::flac && !options.bits && (format == SampleFormat::int32 || format == SampleFormat::float32))
+            format = SampleFormat::int24;
+        // Stereo covers what any configuration writes; the channels are checked with the type.
+        checkOutputFile(options.output, container, format, input.sampleRate, 2);
+    }
+    std::vector<uint8_t> state;
+    if (!options.loadState.empty())
+        state = readBytes(options.loadState);
+
+    const std::string plugin = options.plugin.empty() ? programFolder() + "/vantrel-limiter.so" : options.plugin;
+    chooseInstallation(options, plugin);
+    HostSide services(options.blockSize);
+    PlugInFile file(plugin, services);
+    HostedGroup& group = file.getGroup();
+    if (options.listTypes)
+        listTypes(group, out);
+
+    const bool needInstance = !options.input.empty() || options.listParameters || options.listPresets;
+    if (!needInstance)
+        return 0;
+    const int32_t channels = options.input.empty() ? 2 : input.channelCount();
+    const int32_t rate = options.input.empty() ? listingRate : input.sampleRate;
+    HostedEffectType& type = chooseType(group, options.realTime, channels, options.monoToStereo,
+                                        options.input.empty() ? "the listing" : options.input);
+    HostInstance instance(type, rate);
+
+    if (!state.empty())
+        instance.loadState(state, options.loadState);
+    if (!options.preset.empty())
+        out << "preset: " << instance.selectProgram(options.preset) << "\n";
+    for (const auto& [name, value] : options.settings)
+        out << name << " = " << instance.setParameter(name, value) << "\n";
+    std::vector<Automation> automation;
+    for (const AutomationRequest& request : options.automation)
+    {
+        const int32_t id = instance.findParameter(request.name);
+        std::string shown;
+        const int32_t from = instance.getValueFor(id, request.from, shown);
+        const int32_t to = instance.getValueFor(id, request.to, shown);
+        automation.push_back({id, from, to});
+    }
+    if (options.listPresets)
+        listPresets(instance, out);
+    if (options.listParameters)
+        listParameters(instance, out);
+    if (options.input.empty())
+        return 0;
+
+    if (!options.output.empty() || !options.saveState.empty())
+    {
+        out << group.getPluginName() << " (" << configurationText(type) << "), "
+            << (options.realTime ? "real-time" : "offline") << ", " << input.sampleRate << " Hz, "
+            << std::fixed << std::setprecision(2) << input.seconds() << " s\n";
+        out.unsetf(std::ios::floatfield);
+        RenderSettings settings;
+        settings.realTime = options.realTime;
+        settings.blockSize = options.blockSize;
+        settings.paced = options.paced;
+        settings.automation = automation;
+        settings.progress = options.progress;
+        // The host's idle: where a shown plug-in window would be kept alive.
+        settings.idleTick = [&instance] { instance.getProcess().idle(0); };
+        const RenderOutcome outcome = render(instance, input, settings);
+        if (!options.output.empty())
+        {
+            writeAudioFile(options.output, outcome.output, container, format);
+        }
+        out << describe(measure(input, outcome.output, outcome.latency, outcome.seconds));
+        if (!options.output.empty())
+            out << "wrote " << options.output << " (" << containerName(container) << ", " << formatName(format)
+                << ")\n";
+    }
+    if (!options.saveState.empty())
+    {
+        writeBytes(options.saveState, instance.saveState());
+        out << "saved the state to " << options.saveState << "\n";
+    }
+    return 0;
+}
+
+} // namespace Vantrel::Host
