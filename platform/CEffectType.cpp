@@ -32,7 +32,7 @@ HostedProcess* CEffectType::createInstance(int32_t sampleRate)
     CEffectProcess* process = creator_ ? creator_() : nullptr;
     if (!process)
         return nullptr;
-    process->setSampleRate(sampleRate);
+    process->updateSampleRate(sampleRate);
     if (process->initialize(*this) != noError)
     {
         delete process;

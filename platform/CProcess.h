@@ -44,7 +44,7 @@ public:
     int32_t getViewSize(ViewRect&) override { return noError; }
     int32_t setViewPort(ViewPort*) override { return noError; }
     int32_t notifyView(int32_t) override { return noError; }
-    int32_t setSampleRate(int32_t) override { return noError; }
+    int32_t updateSampleRate(int32_t) override { return noError; }
     // The size of the control list.
     int32_t getControlCount(int16_t& count) override;
     int32_t notifyLibrary(int32_t, int32_t) override { return noError; }

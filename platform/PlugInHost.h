@@ -145,7 +145,7 @@ public:
     virtual int32_t getViewSize(ViewRect& rect) = 0;
     virtual int32_t setViewPort(ViewPort* port) = 0;
     virtual int32_t notifyView(int32_t value) = 0;
-    virtual int32_t setSampleRate(int32_t rate) = 0;
+    virtual int32_t updateSampleRate(int32_t rate) = 0;
     virtual int32_t getControlCount(int16_t& count) = 0;
     virtual int32_t notifyLibrary(int32_t first, int32_t second) = 0;
     virtual int32_t trackDrag(int32_t x, int32_t y, bool inside) = 0;

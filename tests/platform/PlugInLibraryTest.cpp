@@ -39,7 +39,7 @@ class TestRealTime : public CEffectProcessRTAS
 {
 public:
     ~TestRealTime() override { events.push_back("deleted"); }
-    int32_t setSampleRate(int32_t rate) override
+    int32_t updateSampleRate(int32_t rate) override
     {
         events.push_back("rate " + std::to_string(rate));
         return noError;
