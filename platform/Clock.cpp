@@ -8,7 +8,15 @@ namespace zevo::platform
 namespace
 {
 
-const SteadyClock steadyClock;
+// Never destroyed: the logger reads the clock to the very end of the static destruction of the process,
+// or of the plug-in's library when it unloads, whichever order the objects go in.
+union ClockHolder
+{
+    ClockHolder() : clock() {}
+    ~ClockHolder() {}
+    SteadyClock clock;
+};
+ClockHolder steadyClock;
 std::atomic<const Clock*> installedClock{nullptr};
 
 } // namespace
@@ -23,7 +31,7 @@ double SteadyClock::seconds() const
 const Clock& timeSource()
 {
     const Clock* clock = installedClock.load(std::memory_order_acquire);
-    return clock ? *clock : steadyClock;
+    return clock ? *clock : steadyClock.clock;
 }
 
 void setTimeSource(const Clock* clock)
