@@ -32,6 +32,15 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# Nothing of ours is visible outside the file it is linked into unless it says so: the plug-in file
+# exports its entry points alone. GCC's unique symbols would keep the file loaded after dlclose.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
+endif()
+
 # The plug-in file and the stand-in host program that loads it, side by side.
 set(ZEVO_PLUGIN_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
@@ -145,6 +154,10 @@ function(zevo_write_target_graph file)
       get_target_property(links ${target} LINK_LIBRARIES)
     endif()
     foreach(link ${links})
+      # A library linked whole is still the library.
+      if(link MATCHES "^\\$<LINK_LIBRARY:[^,]+,(.+)>$")
+        set(link ${CMAKE_MATCH_1})
+      endif()
       if(TARGET ${link})
         get_target_property(real ${link} ALIASED_TARGET)
         if(real)
