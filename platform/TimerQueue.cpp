@@ -33,14 +33,20 @@ std::atomic<TimerQueue*> installedQueue{nullptr};
 std::atomic<bool> defaultQueueBuilt{false};
 
 // Never destroyed: timers in static storage may still be removed after every other static is gone.
+// In static storage rather than on the heap, so a plug-in file that unloads leaves nothing behind once
+// its dispatcher has stopped.
+union QueueHolder
+{
+    QueueHolder() : queue() {}
+    ~QueueHolder() {}
+    TimerQueue queue;
+};
+
 TimerQueue& defaultQueue()
 {
-    static TimerQueue* const queue = []
-    {
-        defaultQueueBuilt = true;
-        return new TimerQueue;
-    }();
-    return *queue;
+    static QueueHolder holder;
+    defaultQueueBuilt.store(true);
+    return holder.queue;
 }
 
 // When the library goes, its dispatcher must not be left running its code.
