@@ -95,7 +95,16 @@ template <class T>
 bool readText(const std::string& text, T& out)
 {
     if constexpr (isBool<T>)
-        return readBoolWord(text, out);
+    {
+        // Its own texts ("1.0", "0") as well as the words, so a text it shows reads back.
+        double number = 0.0;
+        if (readBoolWord(text, out))
+            return true;
+        if (!readDecimal(text, number))
+            return false;
+        out = number != 0.0;
+        return true;
+    }
     else if constexpr (isFloat<T>)
         return readDecimal(text, out);
     else

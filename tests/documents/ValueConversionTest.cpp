@@ -218,6 +218,7 @@ const Conversion conversions[] = {
     {"integer typed stops at the point", Kind::Long, 0, 10, "", Input::Text, 0, "7.9", 7, 0.7, 7, "7.0"},
     {"integer typed negative", Kind::Long, -10, 10, "", Input::Text, 0, "-3", -3, 0.35, -3, "-3.0"},
     {"bool typed", Kind::Bool, 0, 1, "", Input::Text, 0, "true", 1, 1, 1, "1.0"},
+    {"bool typed as it shows", Kind::Bool, 0, 1, "", Input::Text, 0, "1.0", 1, 1, 1, "1.0"},
     {"text without a number", Kind::Float, 0, 1, "<value value=\"0.5\" />", Input::Text, 0, "abc", 0.5, 0.5,
      0.5, "0.50"},
     {"mix text is ignored", Kind::Float, 0, 1,
