@@ -93,12 +93,16 @@ TEST(InstalledFiles, TheSpecificationHasWhatTheEngineAndTheEditorNeed)
     // The preset commands, kept out of programs and the host's list.
     ASSERT_NE(value<int32_t>(*tree, "Favorite"), nullptr);
     EXPECT_EQ(value<int32_t>(*tree, "Favorite")->getMaximum(), 8);
-    for (const char* name : {"Favorite", "SelectNextPreset", "SelectPreviousPreset", "CurrentProgram"})
+    for (const char* name : {"Favorite", "SelectNextPreset", "SelectPreviousPreset"})
     {
         ASSERT_NE(tree->findParameter(name, 0), nullptr) << name;
         EXPECT_FALSE(tree->findParameter(name, 0)->testFlags(Parameter::flagAutomatable | Parameter::flagExport))
             << name;
     }
+    // The current preset goes into the host's state, so a restored session comes back on it.
+    ASSERT_NE(tree->findParameter("CurrentProgram", 0), nullptr);
+    EXPECT_FALSE(tree->findParameter("CurrentProgram", 0)->testFlags(Parameter::flagAutomatable));
+    EXPECT_TRUE(tree->findParameter("CurrentProgram", 0)->testFlags(Parameter::flagExport));
 
     // The meters: one section of each group for the plug-in to copy per channel, each meter a copy of
     // its own in every section, stored nowhere.
