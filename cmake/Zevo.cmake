@@ -32,11 +32,8 @@ endif()
 
 find_package(Threads REQUIRED)
 
-# Nothing of ours is visible outside the file it is linked into unless it says so: the plug-in file
-# exports its entry points alone. GCC's unique symbols would keep the file loaded after dlclose.
-set(CMAKE_CXX_VISIBILITY_PRESET hidden)
-set(CMAKE_C_VISIBILITY_PRESET hidden)
-set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+# GCC's unique symbols (for the statics of inline functions and templates) would keep the plug-in file
+# loaded after the host unloads it.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
 endif()

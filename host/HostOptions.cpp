@@ -178,7 +178,7 @@ Rendering:
   --paced                real time at the speed of the clock rather than as fast as it goes
   --block N              samples per block (default 512; offline at most 512)
   --mono-to-stereo       a mono file through the mono-to-stereo configuration
-  --bits 16|24|32|float  the output's samples (default: as the input's)
+  --bits 16|24|32|float  the output's samples (default: as the input's; 24 for FLAC from 32-bit input)
 
 Parameters and state:
   --set NAME=VALUE       a parameter, in its own unit as its text shows it (e.g. --set Threshold=-6);
@@ -197,9 +197,10 @@ Other:
                          24-bit WAV); with INPUT and OUTPUT given as well, they are rendered after it
   --seconds S            its length (default 8)
   --rate HZ              its sample rate (default 48000)
-  --plugin PATH          the plug-in file (default: vantrel-limiter.so beside this program)
+  --plugin PATH          the plug-in file (default: vantrel-limiter.so beside this program, else where
+                         an installation puts it)
   --machine-hive FILE    the installation values the plug-in reads (default: $ZEVO_MACHINE_HIVE, else
-                         registry.hive beside the plug-in file when there is one)
+                         registry.hive beside the plug-in file, else the installation's)
   --no-progress          no progress bar (it is drawn on a terminal for renders over a second)
   -h, --help             this text
 

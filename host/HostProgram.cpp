@@ -174,7 +174,16 @@ void listPresets(const HostInstance& instance, std::ostream& out)
         out << "  " << name << "\n";
 }
 
-// The installation values the plug-in reads, before it is loaded.
+// The plug-in file beside the program (a build), else where an installation puts it.
+std::string defaultPlugin()
+{
+    const std::string beside = programFolder() + "/vantrel-limiter.so";
+    const std::string installed = programFolder() + "/" + VANTREL_INSTALLED_PLUGIN;
+    return isFile(beside) || !isFile(installed) ? beside : installed;
+}
+
+// The installation values the plug-in reads, before it is loaded: as asked, else as the environment
+// says, else beside the plug-in file (a build), else where an installation writes them.
 void chooseInstallation(const HostOptions& options, const std::string& plugin)
 {
     if (!options.machineHive.empty())
@@ -184,9 +193,14 @@ void chooseInstallation(const HostOptions& options, const std::string& plugin)
         setenv("ZEVO_MACHINE_HIVE", options.machineHive.c_str(), 1);
         return;
     }
-    const std::string beside = folderOf(plugin) + "/registry.hive";
-    if (!std::getenv("ZEVO_MACHINE_HIVE") && isFile(beside))
-        setenv("ZEVO_MACHINE_HIVE", beside.c_str(), 1);
+    if (std::getenv("ZEVO_MACHINE_HIVE"))
+        return;
+    for (const std::string& candidate : {folderOf(plugin) + "/registry.hive", programFolder() + "/" + VANTREL_INSTALLED_HIVE})
+        if (isFile(candidate))
+        {
+            setenv("ZEVO_MACHINE_HIVE", candidate.c_str(), 1);
+            return;
+        }
 }
 
 } // namespace
@@ -222,7 +236,7 @@ int runHost(const HostOptions& options, std::ostream& out)
     if (!options.loadState.empty())
         state = readBytes(options.loadState);
 
-    const std::string plugin = options.plugin.empty() ? programFolder() + "/vantrel-limiter.so" : options.plugin;
+    const std::string plugin = options.plugin.empty() ? defaultPlugin() : options.plugin;
     chooseInstallation(options, plugin);
     HostSide services(options.blockSize);
     PlugInFile file(plugin, services);
