@@ -42,15 +42,23 @@ Figures measure(const AudioData& input, const AudioData& output, int32_t latency
     const int64_t frames = std::min(input.frameCount(), output.frameCount());
     figures.inputPeak = peakOf(input, 0, input.frameCount());
     figures.outputPeak = peakOf(output, 0, output.frameCount());
+    // The gain of every window that is not quiet; the one turned down least carries what the plug-in
+    // adds to everything (the threshold drives the limiter), the others lie below it by their reduction.
     const auto window = std::max<int64_t>(1, int64_t(std::lround(windowSeconds * input.sampleRate)));
+    double most = -HUGE_VAL;
+    double least = HUGE_VAL;
     for (int64_t start = 0; start < frames; start += window)
     {
         const double in = peakOf(input, start, std::min(start + window, frames));
         if (in < quietInput)
             continue;
         const double out = std::max(peakOf(output, start, std::min(start + window, frames)), 1e-12);
-        figures.largestReduction = std::max(figures.largestReduction, 20.0 * std::log10(in / out));
+        const double gain = 20.0 * std::log10(out / in);
+        most = std::max(most, gain);
+        least = std::min(least, gain);
     }
+    if (most >= least)
+        figures.largestReduction = most - least;
     return figures;
 }
 

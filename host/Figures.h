@@ -20,9 +20,9 @@ struct Figures
     double renderSeconds = 0.0;
 };
 
-// The peaks of input and output, and the largest gain reduction: the most, in dB, by which an output
-// window's peak lies below the peak of the same 10 ms of input (windows of input below -60 dBFS are
-// left out). The output is aligned with the input.
+// The peaks of input and output, and the largest gain reduction: over windows of 10 ms (those of input
+// below -60 dBFS left out), the gain of the output's peak over the input's, and the most, in dB, by
+// which one window's gain lies below the largest of them. The output is aligned with the input.
 Figures measure(const AudioData& input, const AudioData& output, int32_t latency, double renderSeconds);
 // "-0.31 dBFS", or "-inf dBFS" for silence.
 std::string decibelsFullScale(double peak);
