@@ -67,7 +67,6 @@ void renderOffline(HostedOffline& offline, const AudioData& input, AudioData& ou
     Blocks in(inputs, frames);
     Blocks out(outputs, frames);
     const int64_t total = input.frameCount();
-    offline.startPass(0);
     int64_t read = 0;
     int64_t written = 0;
     int32_t emptyBlocks = 0;
@@ -136,6 +135,9 @@ RenderOutcome render(HostInstance& instance, const AudioData& input, const Rende
         throw HostError(instance.getType().getName() + " has no " +
                         (settings.realTime ? "real-time" : "offline") + " process");
 
+    // A pass starts on the main thread, before its blocks.
+    if (offline)
+        offline->startPass(0);
     std::atomic<int64_t> progress{0};
     std::atomic<bool> done{false};
     std::exception_ptr failure;

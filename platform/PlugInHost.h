@@ -206,7 +206,8 @@ public:
 };
 
 // The offline face of a process. The host fills the input connectors, points the output connectors at
-// its buffers and renders block by block on its offline thread; a pass starts with startPass.
+// its buffers and renders block by block on its offline thread; a pass starts with startPass, which
+// the host calls on its main thread before the pass's first block.
 class HostedOffline
 {
 public:

@@ -29,6 +29,8 @@ platform::CEffectProcess* ASProcess::create()
 
 int32_t ASProcess::startPass(int32_t value)
 {
+    if (Plugin* plugin = getOwnedPlugin())
+        plugin->setBlockSize(blockLimit);
     firstBlockPending_ = true;
     return CEffectProcessAS::startPass(value);
 }
@@ -45,6 +47,20 @@ int32_t ASProcess::updateControlValue(int32_t controlId, int32_t value)
     CEffectProcessAS::updateControlValue(controlId, value);
     hostControlChanged(controlId, value);
     return platform::noError;
+}
+
+int32_t ASProcess::idle(int32_t value)
+{
+    const int32_t bypass = hostBypass_.load();
+    const PluginInfo* info = getPluginInfo();
+    Plugin* plugin = getOwnedPlugin();
+    if (bypass >= 0 && bypass != appliedBypass_ && plugin && info)
+        if (auto* settings = dynamic_cast<Settings*>(plugin->getSettings()))
+        {
+            appliedBypass_ = bypass;
+            settings->setBool(ParameterAddress{info->getBypassName(), 0}, bypass != 0, ParameterMessage::originFramework);
+        }
+    return PTProcess::idle(value);
 }
 
 int32_t ASProcess::render(bool hostBypass)
@@ -76,20 +92,16 @@ int32_t ASProcess::render(bool hostBypass)
     const int32_t frames = ins[0]->count;
     if (!plugin || frames <= 0)
         return 0;
+    // Blocks longer than the block size in force go through in parts.
     if (firstBlockPending_)
-    {
-        plugin->setBlockSize(frames);
         latencyToDrop_ = std::max(plugin->getLatency(), 0);
-    }
 
     // An output that is its input keeps the samples; any other starts cleared.
     for (int32_t i = 0; i < outputCount; ++i)
         if (i >= inputCount || outputs[size_t(i)] != inputs[size_t(i)])
             std::fill(outputs[size_t(i)], outputs[size_t(i)] + frames, 0.0f);
+    hostBypass_.store(hostBypass ? 1 : 0);
     plugin->beginMeasure(Plugin::meterEngine);
-    const PluginInfo* info = getPluginInfo();
-    if (auto* settings = dynamic_cast<Settings*>(plugin->getSettings()); settings && info)
-        settings->setBool(ParameterAddress{info->getBypassName(), 0}, hostBypass, ParameterMessage::originFramework);
     renderInParts(*plugin, getIOConfig(), inputs.data(), outputs.data(), frames);
     plugin->endMeasure(Plugin::meterEngine);
 

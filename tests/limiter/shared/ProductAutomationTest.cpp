@@ -25,14 +25,15 @@ TEST_F(ProductAutomationTest, AutomationFromTheMainThreadWhileTheAudioThreadRend
         ASSERT_NE(process, nullptr);
         int16_t count = 0;
         process->getControlCount(count);
+        // The host starts a pass on its main thread.
+        if (format == EffectFormat::offline)
+            process->asOffline()->startPass(0);
         std::atomic<bool> done{false};
         std::thread audio([&] {
             Stereo input = drumSignal(48000, 512);
             Stereo output(2, std::vector<float>(512));
             float* inputs[] = {input[0].data(), input[1].data()};
             float* outputs[] = {output[0].data(), output[1].data()};
-            if (format == EffectFormat::offline)
-                process->asOffline()->startPass(0);
             for (int block = 0; block < 300; ++block)
             {
                 if (format == EffectFormat::realTime)

@@ -29,13 +29,14 @@ TEST_F(AutomationThreadTest, AutomationWhileTheAudioThreadRenders)
         ASSERT_NE(process, nullptr);
         const int32_t gain = parameter(*process, "Gain").getIndex() + 1;
         const int32_t bypass = process->getMasterBypassControl();
+        // The host starts a pass on its main thread.
+        if (format == EffectFormat::offline)
+            process->asOffline()->startPass(0);
         std::atomic<bool> done{false};
         std::thread audio([&] {
             std::vector<float> left(256, 0.5f), right(256, -0.5f), outLeft(256), outRight(256);
             float* inputs[] = {left.data(), right.data()};
             float* outputs[] = {outLeft.data(), outRight.data()};
-            if (format == EffectFormat::offline)
-                process->asOffline()->startPass(0);
             for (int32_t block = 0; block < 400; ++block)
             {
                 if (format == EffectFormat::realTime)

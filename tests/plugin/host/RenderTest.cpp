@@ -187,15 +187,19 @@ TEST_F(RenderTest, TheOutputRangeCountsTheLatencyAfterTheFirstBlock)
     EXPECT_EQ(count, 512);
 }
 
-TEST_F(RenderTest, TheHostsBypassIsThePluginsBypass)
+TEST_F(RenderTest, TheHostsBypassIsThePluginsBypassFromTheNextIdle)
 {
     auto process = makeInstance(EffectFormat::offline, stemFormatStereo, stemFormatStereo);
     OfflineRender pass(*process, 2);
     const std::vector<float> input = ramp(256);
     process->asOffline()->startPass(0);
     pass.block(input, 0, 128, true);
+    // Not from the offline thread: the main thread's idle sets it.
+    EXPECT_EQ(parameter(*process, "Bypass").getNormalized(), 0.0f);
+    process->idle(0);
     EXPECT_EQ(parameter(*process, "Bypass").getNormalized(), 1.0f);
     pass.block(input, 128, 128, false);
+    process->idle(0);
     EXPECT_EQ(parameter(*process, "Bypass").getNormalized(), 0.0f);
 }
 
