@@ -5,6 +5,7 @@
 // modules). Counters: ns per stereo frame.
 
 #include "foundation/Mission.h"
+#include "foundation/ProductDescription.h"
 #include "limiter/product/PluginInfo.h"
 #include "platform/PlugInHost.h"
 #include "platform/PlugInLibrary.h"
@@ -62,6 +63,7 @@ bool installed()
         setenv("ZEVO_MACHINE_HIVE", (root / "machine.hive").c_str(), 1);
         setenv("ZEVO_USER_HIVE", (root / "user.hive").c_str(), 1);
         setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+        installProductDescription();
         if (!dynamic_cast<Vantrel::Limiter::PluginInfo*>(getPluginInfo()))
             return false;
         PlugInLibrary::instance().setServices(&benchHost());

@@ -6,6 +6,7 @@
 // quantum, rendered as the host does.
 
 #include "foundation/FourCC.h"
+#include "foundation/ProductDescription.h"
 #include "foundation/Mission.h"
 #include "limiter/product/PluginInfo.h"
 #include "platform/Dialogs.h"
@@ -48,7 +49,8 @@ public:
     {
         product_ = std::make_unique<InstalledProduct>();
         product_->install({{"InstallPath", productResources()}});
-        // The product's own description, which its library installs when it loads.
+        // The product's own description, as the plug-in file's entry points install it.
+        installProductDescription();
         ASSERT_NE(dynamic_cast<Vantrel::Limiter::PluginInfo*>(getPluginInfo()), nullptr);
         platform::PlugInLibrary::instance().setServices(&productHost());
         Mission::get().start();
