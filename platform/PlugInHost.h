@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zevo::platform
 {
@@ -89,12 +90,22 @@ public:
 };
 
 // The host's drawing port of a view: its origin as the host gives it (vertical first) and its native
-// window.
+// window. The window lies on the X display of that name; without one it is a window of the plug-in's
+// own headless system (or none), which draws into memory.
 struct ViewPort
 {
     int16_t originVertical = 0;
     int16_t originHorizontal = 0;
     void* window = nullptr;
+    const char* display = nullptr;
+};
+
+// What a view shows: 32-bit pixels as blue, green, red and alpha bytes, rows top first, no padding.
+struct ViewImage
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
 };
 
 // A rectangle in 16-bit coordinates.
@@ -115,7 +126,11 @@ public:
     // Null detaches.
     virtual void setPort(ViewPort* port) = 0;
     virtual void draw(int32_t unused) = 0;
+    // The host's idle: one turn of the views' window system, then the view's own.
     virtual void idle(int32_t value) = 0;
+    // The view's pixels as they are now, for a host without a display; errorUnsupported from a view
+    // whose window keeps none in memory.
+    virtual int32_t capture(ViewImage& /*image*/) { return errorUnsupported; }
 };
 
 // A MIDI packet as the host delivers it.

@@ -81,6 +81,12 @@ void WindowSystem::windowGone(NativeWindow& window)
     }
 }
 
+int32_t WindowSystem::processEvents(double)
+{
+    pumpTimers();
+    return 0;
+}
+
 int32_t WindowSystem::pumpTimers()
 {
     return windowTimers().pump(

@@ -44,6 +44,10 @@ public:
     // Delivers every due window timer (platform::windowTimers) to its window as a timer event; answers
     // how many. The GUI loop calls it.
     int32_t pumpTimers();
+    // One turn of the GUI loop: the events that wait, then the due window timers; answers the number
+    // of events handled, -1 when the system cannot turn here. Here (no events of its own) it only
+    // delivers the timers, at once.
+    virtual int32_t processEvents(double timeout);
 
     // The window that has the keyboard focus; null when none of ours (or the system cannot say).
     virtual WindowHandle focusedWindow() const = 0;

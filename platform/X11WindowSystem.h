@@ -40,7 +40,7 @@ public:
     // One turn of the GUI loop: handles the events that wait; when there were none, waits for one at
     // most `timeout` seconds (less when a window timer falls due sooner); then delivers the due window
     // timers. Answers the number of events handled; -1 off the GUI thread or without a display.
-    int32_t processEvents(double timeout);
+    int32_t processEvents(double timeout) override;
 
     // While set, every event reaches the interceptor first, and only those it declines (false) go on to
     // their windows: a modal menu takes the pointer and keyboard this way while the GUI loop turns.
