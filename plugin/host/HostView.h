@@ -41,8 +41,9 @@ public:
     virtual void highlightParameter(Parameter* parameter, const Colour& colour) = 0;
 
     PTProcess* getProcess() const { return process_; }
-    // The process is going first: the view no longer tells it anything.
-    void forgetProcess() { process_ = nullptr; }
+    // The process is going first: the view no longer tells it anything. A subclass lets its editor go
+    // here too, while the plug-in it shows still lives.
+    virtual void forgetProcess() { process_ = nullptr; }
 
 protected:
     // Call from the subclass's destructor before the editor goes; the base destructor does it otherwise.

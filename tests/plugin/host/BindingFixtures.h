@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,8 @@ public:
     static inline std::string bypassName = "Bypass";
     static inline int32_t category = 2;
     static inline bool midi = true;
+    // The editor the description makes; none when empty.
+    static inline std::function<Editor*(Plugin*, Module*)> makeEditor;
 
     // Mono to mono, mono to stereo, stereo to stereo; bypass "Bypass"; category 2; MIDI.
     static void reset()
@@ -135,6 +138,7 @@ public:
         bypassName = "Bypass";
         category = 2;
         midi = true;
+        makeEditor = nullptr;
     }
 
     std::string getAboutText() const override { return "about"; }
@@ -153,6 +157,10 @@ public:
     void setFont(int32_t, const Font&) override {}
     Plugin* createPlugin(HostInterface* host, int32_t tag) override { return new BindingPlugin(host, tag); }
     Engine* createEngine(Module* module) override { return new DelayEngine(module); }
+    Editor* createEditor(Plugin* plugin, Module* module) override
+    {
+        return makeEditor ? makeEditor(plugin, module) : nullptr;
+    }
     ResourceCache* createResources() const override { return new NoResources; }
 };
 
