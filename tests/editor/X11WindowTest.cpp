@@ -14,6 +14,7 @@
 #include "platform/X11Menus.h"
 #include "platform/X11WindowSystem.h"
 #include "tests/editor/TestImages.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,9 @@
 #include <optional>
 #include <string>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-
-extern char** environ;
 
 namespace
 {
@@ -46,77 +38,7 @@ using zevo::Font;
 using zevo::Point;
 using zevo::Rect;
 using zevo::platform::X11WindowSystem;
-
-// An X server of the test's own, on the first free display (Xvfb picks it and tells).
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-        {
-            failure_ = "no pipe";
-            return;
-        }
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                              nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0)
-        {
-            pid_ = -1;
-            close(fds[0]);
-            failure_ = "Xvfb is not installed";
-            return;
-        }
-        // The display number arrives on the pipe once the server listens.
-        std::string number;
-        pollfd descriptor{fds[0], POLLIN, 0};
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        {
-            if (poll(&descriptor, 1, 100) <= 0)
-                continue;
-            char buffer[16];
-            const ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            number.append(buffer, size_t(n));
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos)
-        {
-            failure_ = "Xvfb did not start";
-            return;
-        }
-        name_ = ":" + number.substr(0, number.find('\n'));
-    }
-    ~VirtualDisplay()
-    {
-        if (pid_ > 0)
-        {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    const std::string& name() const { return name_; }
-    const std::string& failure() const { return failure_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-    std::string failure_;
-};
+using zevo::test::VirtualDisplay;
 
 // The editor's part: dirty rectangles queued by the window, repainted at idle through a canvas.
 class PaintingOwner : public zevo::Radio, public zevo::WindowOwner
