@@ -87,11 +87,25 @@ std::optional<double> WindowTimers::untilNext() const
     return double(std::max<int64_t>(earliest - now(), 0)) * 1e-9;
 }
 
+namespace
+{
+
+// Never destroyed: a window timer in static storage may be killed after the other statics went. In
+// static storage rather than on the heap, so a plug-in file that unloads with no timer left leaves
+// nothing behind.
+union TimersHolder
+{
+    TimersHolder() : timers() {}
+    ~TimersHolder() {}
+    WindowTimers timers;
+};
+
+} // namespace
+
 WindowTimers& windowTimers()
 {
-    // Never destroyed: a window timer in static storage may be killed after the other statics went.
-    static WindowTimers* const timers = new WindowTimers;
-    return *timers;
+    static TimersHolder holder;
+    return holder.timers;
 }
 
 } // namespace zevo::platform
