@@ -141,6 +141,12 @@ HostOptions parseOptions(int argc, const char* const* argv)
             options.testSeconds = positiveNumber(name, take());
         else if (name == "--rate")
             options.testRate = wholeNumber(name, take(), 8000, 384000);
+        else if (name == "--editor")
+            flag(options.editor);
+        else if (name == "--snapshot")
+            options.snapshot = take();
+        else if (name == "--idle-ticks")
+            options.idleTicks = wholeNumber(name, take(), 0, 100000);
         else
             throw UsageError("unknown option " + name + " (see --help)");
     }
@@ -153,9 +159,14 @@ HostOptions parseOptions(int argc, const char* const* argv)
     if (files.size() > 1)
         options.output = files[1];
     const bool listing = options.listTypes || options.listParameters || options.listPresets;
-    if (options.input.empty() && options.testSignal.empty() && !listing)
+    const bool showing = options.editor || !options.snapshot.empty();
+    if (options.editor && !options.snapshot.empty())
+        throw UsageError("--editor and --snapshot: one at a time");
+    if (showing && !options.output.empty())
+        throw UsageError("the editor renders into no file: " + options.output);
+    if (options.input.empty() && options.testSignal.empty() && !listing && !showing)
         throw UsageError("no input file (see --help)");
-    if (!options.input.empty() && options.output.empty() && !listing && options.saveState.empty())
+    if (!options.input.empty() && options.output.empty() && !listing && options.saveState.empty() && !showing)
         throw UsageError("no output file for " + options.input + " (see --help)");
     return options;
 }
@@ -165,6 +176,8 @@ std::string helpText()
     return R"(Usage: vantrel-host [options] INPUT OUTPUT
        vantrel-host --test-signal FILE [--seconds S] [--rate HZ]
        vantrel-host --list-types | --list-parameters | --list-presets [INPUT]
+       vantrel-host --editor [INPUT]
+       vantrel-host --snapshot FILE [--idle-ticks N] [INPUT]
 
 Renders an audio file through the Vantrel Limiter plug-in, as a host does: the plug-in is loaded from its
 shared library, an instance is made at the file's sample rate, and the file goes through the offline
@@ -191,6 +204,14 @@ Parameters and state:
   --list-types           lists the plug-in's effect types
   --list-parameters      lists the parameters with their values (after the settings above)
   --list-presets         lists the factory presets
+
+The editor:
+  --editor               opens the plug-in's editor in a window on the display ($DISPLAY) while the
+                         real-time process renders INPUT (else the demonstration signal) looped, at
+                         the speed of the clock, into no file; close the window or press Ctrl-C to end
+  --snapshot FILE        writes the editor's picture as a PNG file, without a display, after the idle
+                         ticks (the settings above apply first)
+  --idle-ticks N         the host's idle calls before the snapshot (default 10)
 
 Other:
   --test-signal FILE     writes the demonstration signal (a drum loop over a sustained tone, stereo,

@@ -44,6 +44,11 @@ struct HostOptions
     std::string testSignal;
     double testSeconds = 8.0;
     int32_t testRate = 48000;
+    // The plug-in's editor in a window on the display while the audio renders looped; or its picture,
+    // without a display, after that many idle ticks.
+    bool editor = false;
+    std::string snapshot;
+    int32_t idleTicks = 10;
 };
 
 // A command line that cannot be read: the program says so and exits with status 2.

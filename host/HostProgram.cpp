@@ -1,6 +1,7 @@
 #include "host/HostProgram.h"
 
 #include "host/AudioFile.h"
+#include "host/EditorView.h"
 #include "host/Figures.h"
 #include "host/HostError.h"
 #include "host/HostInstance.h"
@@ -244,13 +245,18 @@ int runHost(const HostOptions& options, std::ostream& out)
     if (options.listTypes)
         listTypes(group, out);
 
-    const bool needInstance = !options.input.empty() || options.listParameters || options.listPresets;
+    const bool showing = options.editor || !options.snapshot.empty();
+    const bool needInstance = !options.input.empty() || options.listParameters || options.listPresets || showing;
     if (!needInstance)
         return 0;
-    const int32_t channels = options.input.empty() ? 2 : input.channelCount();
-    const int32_t rate = options.input.empty() ? listingRate : input.sampleRate;
-    HostedEffectType& type = chooseType(group, options.realTime, channels, options.monoToStereo,
-                                        options.input.empty() ? "the listing" : options.input);
+    // The editor is shown over the real-time process, with the demonstration signal when no file plays.
+    if (showing && options.input.empty())
+        input = makeTestSignal(options.testRate, options.testSeconds);
+    const bool noFile = options.input.empty() && !showing;
+    const int32_t channels = noFile ? 2 : input.channelCount();
+    const int32_t rate = noFile ? listingRate : input.sampleRate;
+    HostedEffectType& type = chooseType(group, options.realTime || showing, channels, options.monoToStereo,
+                                        options.input.empty() ? (showing ? "the editor" : "the listing") : options.input);
     HostInstance instance(type, rate);
 
     if (!state.empty())
@@ -272,6 +278,17 @@ int runHost(const HostOptions& options, std::ostream& out)
         listPresets(instance, out);
     if (options.listParameters)
         listParameters(instance, out);
+    if (!options.snapshot.empty())
+    {
+        writeBytes(options.snapshot, snapshotEditor(instance, options.idleTicks));
+        out << "wrote the editor's picture to " << options.snapshot << " after " << options.idleTicks << " idle ticks\n";
+        return 0;
+    }
+    if (options.editor)
+    {
+        showEditor(instance, input, group.getPluginName(), options.blockSize, out);
+        return 0;
+    }
     if (options.input.empty())
         return 0;
 
