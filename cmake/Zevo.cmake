@@ -84,6 +84,24 @@ function(zevo_add_library target)
   set_property(GLOBAL APPEND PROPERTY ZEVO_TARGETS ${target})
 endfunction()
 
+# zevo_plugin_file(<target> OUTPUT <name> LINK <library> EXPORTS <version script> SOURCES <sources>...)
+# A plug-in file as a host loads it with dlopen: the shared object <name>.so in the plug-in output folder,
+# hidden by default, exporting only what the version script names (the script hides what the linked
+# libraries would show), with the library linked whole so that every static object of it is in the file.
+function(zevo_plugin_file target)
+  cmake_parse_arguments(ARG "" "OUTPUT;LINK;EXPORTS" "SOURCES" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES} ${ARG_EXPORTS})
+  set_property(GLOBAL APPEND PROPERTY ZEVO_TARGETS ${target})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_LINK}>")
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${ARG_EXPORTS}" -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+                        OUTPUT_NAME ${ARG_OUTPUT} PREFIX "" SUFFIX ".so"
+                        LIBRARY_OUTPUT_DIRECTORY ${ZEVO_PLUGIN_OUTPUT_DIRECTORY}
+                        LINK_DEPENDS ${ARG_EXPORTS})
+endfunction()
+
 # zevo_test(<folder> [DEPS <targets>...] [THREADED <sources>...] [SHARED <sources>...])
 # The test program <folder>_tests from every source in the calling folder, its cases registered with
 # CTest. The THREADED sources, tests that start threads or run code that other threads share, make the
