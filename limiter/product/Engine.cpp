@@ -48,6 +48,24 @@ constexpr int32_t meterOutputLeft = 6;
 // The compare gain follows the input level down to -24 dB at most.
 const float compareFloor = static_cast<float>(std::pow(10.0, -1.2));
 
+// The samples of a configuration's first two channels (a single channel's twice), found in one walk
+// over its pins; answers how many of the two it has.
+int32_t firstTwoChannels(const zevo::IOPinConfig& config, std::array<float*, Engine::channelCount>& data)
+{
+    int32_t found = 0;
+    for (int32_t p = 0; p < config.getPinCount() && found < Engine::channelCount; ++p)
+    {
+        zevo::IOPin* pin = config.getPin(p);
+        const int32_t count = pin ? pin->getChannelCount() : 0;
+        for (int32_t c = 0; c < count && found < Engine::channelCount; ++c)
+            data[found++] = pin->getChannel(c)->getData();
+    }
+    if (found == 1)
+        data[1] = data[0];
+    // Without samples on either side there is nothing to process.
+    return data[0] && data[1] ? found : 0;
+}
+
 } // namespace
 
 Engine::Scratch::Scratch(int32_t frames)
@@ -327,28 +345,25 @@ void Engine::render(zevo::IOPinConfig& inputs, zevo::IOPinConfig& outputs, int32
     adoptScratch();
     // One reading of the clock for every meter of the block and the render interval.
     zevo::VUMeter::Moment moment;
-    const int32_t room = scratch_->room();
-    for (int32_t offset = 0; offset < frames; offset += room)
-        renderPart(inputs, outputs, offset, std::min(frames - offset, room), moment);
+    Sides sides;
+    sides.inputs = firstTwoChannels(inputs, sides.input);
+    sides.outputs = firstTwoChannels(outputs, sides.output);
+    if (sides.inputs > 0 && sides.outputs > 0)
+    {
+        const bool compare = compare_.load();
+        const int32_t room = scratch_->room();
+        for (int32_t offset = 0; offset < frames; offset += room)
+            renderPart(sides, offset, std::min(frames - offset, room), compare, moment);
+    }
     zevo::EngineEffect::renderAt(inputs, outputs, frames, moment.getTime());
 }
 
-void Engine::renderPart(zevo::IOPinConfig& inputs, zevo::IOPinConfig& outputs, int32_t offset, int32_t n,
-                        zevo::VUMeter::Moment& moment)
+void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool compare, zevo::VUMeter::Moment& moment)
 {
-    const bool compare = compare_.load();
-    const int32_t nIn = std::min(inputs.getChannelCount(), channelCount);
-    const int32_t nOut = std::min(outputs.getChannelCount(), channelCount);
-    if (nIn <= 0 || nOut <= 0)
-        return;
+    const int32_t nIn = sides.inputs;
+    const int32_t nOut = sides.outputs;
     // A mono side feeds, or is fed by, both sides of the limiter.
     const int32_t inRight = nIn > 1 ? 1 : 0;
-    const int32_t outRight = nOut > 1 ? 1 : 0;
-    float* const inputData[channelCount] = {inputs.getChannel(0)->getData(), inputs.getChannel(inRight)->getData()};
-    float* const outputData[channelCount] = {outputs.getChannel(0)->getData(),
-                                             outputs.getChannel(outRight)->getData()};
-    if (!inputData[0] || !inputData[1] || !outputData[0] || !outputData[1])
-        return;
 
     // The reduction values of the block before.
     for (int32_t c = 0; c < channelCount; ++c)
@@ -359,25 +374,25 @@ void Engine::renderPart(zevo::IOPinConfig& inputs, zevo::IOPinConfig& outputs, i
     for (int32_t c = 0; c < nIn; ++c)
     {
         zevo::IOChannel<float>& input = inputViews_[c];
-        input.pointAt(inputData[c] + offset, n);
+        input.pointAt(sides.input[c] + offset, n);
         input.setLength(n);
         zevo::IOChannel<float>& room = scratch_->channels[c];
         room.setSize(n);
         saturated[c] = saturators_[c].processOrPass(input, room).getData();
     }
     saturated[1] = saturated[inRight];
-    float* const out[channelCount] = {outputData[0] + offset, outputData[1] + offset};
+    float* const out[channelCount] = {sides.output[0] + offset, sides.output[1] + offset};
     limiter_.processBuffers(saturated, out, n);
 
     // The limiter took the peaks of its input (the saturated signal) and of what it wrote.
-    const float sampleRate = static_cast<float>(getSampleRate());
     for (int32_t c = 0; c < nIn; ++c)
     {
         inputMeters_[c].update(limiter_.getLinearMeter(meterInputLeft + c), moment);
         if (compare)
         {
             const float level = std::clamp(inputMeters_[c].getPeak(), compareFloor, 1.0f);
-            smoothedLevel_ = smoothedLevel_ + (level - smoothedLevel_) * static_cast<float>(n) / sampleRate;
+            smoothedLevel_ = smoothedLevel_ + (level - smoothedLevel_) * static_cast<float>(n) /
+                                                  static_cast<float>(getSampleRate());
         }
     }
     // One buffer for both sides holds what the limiter wrote last into it: it is measured itself.
@@ -397,12 +412,24 @@ void Engine::renderPart(zevo::IOPinConfig& inputs, zevo::IOPinConfig& outputs, i
     }
     if (!compare)
         return;
-    const float level = 20.0f * std::log10(smoothedLevel_);
-    const float gain = std::pow(10.0f, (std::max(threshold_.load(), level) - peak_.load()) * 0.05f);
+    const float gain = compareGain();
     for (zevo::Gainer& gainer : gainers_)
         gainer.setGain(gain);
     for (int32_t c = 0; c < nOut; ++c)
         gainers_[c].processInPlace(outputViews_[c]);
+}
+
+float Engine::compareGain()
+{
+    const float threshold = threshold_.load();
+    const float peak = peak_.load();
+    CompareGain& known = compareGain_;
+    if (smoothedLevel_ != known.level || threshold != known.threshold || peak != known.peak)
+    {
+        const float level = 20.0f * std::log10(smoothedLevel_);
+        known = {smoothedLevel_, threshold, peak, std::pow(10.0f, (std::max(threshold, level) - peak) * 0.05f)};
+    }
+    return known.gain;
 }
 
 } // namespace Vantrel::Limiter

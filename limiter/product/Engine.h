@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -107,8 +108,19 @@ private:
         std::array<zevo::IOChannel<float>, channelCount> channels;
     };
 
-    void renderPart(zevo::IOPinConfig& inputs, zevo::IOPinConfig& outputs, int32_t offset, int32_t frames,
-                    zevo::VUMeter::Moment& moment);
+    // The host's samples of one block, looked up once for all its parts: the first two channels of each
+    // side (a mono side's one channel twice) and how many of the two it has.
+    struct Sides
+    {
+        std::array<float*, channelCount> input{};
+        std::array<float*, channelCount> output{};
+        int32_t inputs = 0;
+        int32_t outputs = 0;
+    };
+
+    void renderPart(const Sides& sides, int32_t offset, int32_t frames, bool compare, zevo::VUMeter::Moment& moment);
+    // The compare gain of the smoothed level, worked out again only when it or Threshold or Peak moved.
+    float compareGain();
     // Audio side: takes newer buffers when the old ones can go back.
     void adoptScratch();
     // Main thread: frees buffers the audio side gave back.
@@ -129,6 +141,15 @@ private:
     std::array<zevo::Saturator, channelCount> saturators_;
     std::array<zevo::Gainer, channelCount> gainers_;
     float smoothedLevel_ = 0.0f;       // audio side
+    // The compare gain of the last block and what it was worked out from (audio side); NaN: none yet.
+    struct CompareGain
+    {
+        float level = std::numeric_limits<float>::quiet_NaN();
+        float threshold = 0.0f;
+        float peak = 0.0f;
+        float gain = 1.0f;
+    };
+    CompareGain compareGain_;
     float previousAttenuation_ = 0.0f; // main thread (idle)
 
     // What the audio side reads of the parameters.
