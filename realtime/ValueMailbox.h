@@ -31,6 +31,9 @@ public:
 
     Taken take()
     {
+        // Most blocks find nothing: a plain load then spares them the exchange's locked instruction.
+        if (word_.load(std::memory_order_relaxed) == 0)
+            return {};
         const uint64_t taken = word_.exchange(0, std::memory_order_acquire);
         return {(taken & postedBit) != 0, (taken & resetBit) != 0,
                 std::bit_cast<float>(static_cast<uint32_t>(taken))};

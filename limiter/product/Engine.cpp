@@ -55,10 +55,14 @@ int32_t firstTwoChannels(const zevo::IOPinConfig& config, std::array<float*, Eng
     int32_t found = 0;
     for (int32_t p = 0; p < config.getPinCount() && found < Engine::channelCount; ++p)
     {
-        zevo::IOPin* pin = config.getPin(p);
-        const int32_t count = pin ? pin->getChannelCount() : 0;
-        for (int32_t c = 0; c < count && found < Engine::channelCount; ++c)
-            data[found++] = pin->getChannel(c)->getData();
+        const zevo::IOPin* pin = config.getPin(p);
+        for (int32_t c = 0; pin && found < Engine::channelCount; ++c)
+        {
+            const zevo::IOPin::Channel* channel = pin->getChannel(c);
+            if (!channel)
+                break;
+            data[found++] = channel->getData();
+        }
     }
     if (found == 1)
         data[1] = data[0];

@@ -72,8 +72,10 @@ int32_t Gainer::processInPlace(Channel& channel)
 
 int32_t Gainer::process(const Channel& input, Channel& output)
 {
-    if (const int32_t length = rampLength_.exchange(-1); length >= 0)
-        smoother_.setLength(length);
+    // A plain load first: the exchange's locked instruction only for a new ramp time.
+    if (rampLength_.load() >= 0)
+        if (const int32_t length = rampLength_.exchange(-1); length >= 0)
+            smoother_.setLength(length);
     if (const ValueMailbox::Taken taken = requested_.take(); taken.posted)
     {
         if (taken.reset)

@@ -17,23 +17,32 @@ const double slowFallBase = std::pow(10.0, -1.2000000000000002);
 constexpr double fastRiseBase = 0.19999999999999996;   // 1 - 0.8
 constexpr double hundredthBase = 0.010000000000000009; // 1 - 0.99
 
+// The logarithms of the parts that remain after one second: a block's ballistics then take an exp,
+// which costs the audio thread a fraction of a pow.
+const double fastRise = 200.0 * std::log(fastRiseBase);
+const double fall0 = static_cast<double>(2.0f / 3.0f) * std::log(tenth);
+const double fall1 = 0.5882352941176471 * std::log(tenth);
+const double slowRise = 100.0 * std::log(0.8);
+const double slowFall = 0.35714285714285715 * std::log(slowFallBase);
+const double even4 = 3.3333333333333335 * std::log(hundredthBase);
+const double fall5 = 5.0 * std::log(hundredthBase);
+
 // The part of the difference to the new value that remains after dt seconds.
 double remaining(int32_t mode, bool rising, double dt)
 {
     switch (mode)
     {
     case 0:
-        return rising ? std::pow(fastRiseBase, 200.0 * dt)
-                      : std::pow(tenth, dt * static_cast<double>(2.0f / 3.0f));
+        return std::exp((rising ? fastRise : fall0) * dt);
     case 1:
-        return rising ? std::pow(fastRiseBase, 200.0 * dt) : std::pow(tenth, dt * 0.5882352941176471);
+        return std::exp((rising ? fastRise : fall1) * dt);
     case 2:
     case 3:
-        return rising ? std::pow(0.8, 100.0 * dt) : std::pow(slowFallBase, dt * 0.35714285714285715);
+        return std::exp((rising ? slowRise : slowFall) * dt);
     case 4:
-        return std::pow(hundredthBase, dt * 3.3333333333333335);
+        return std::exp(even4 * dt);
     default:
-        return rising ? 0.0 : std::pow(hundredthBase, 5.0 * dt);
+        return rising ? 0.0 : std::exp(fall5 * dt);
     }
 }
 
@@ -104,7 +113,7 @@ void VUMeter::update(float value, Moment& moment)
     }
     else
     {
-        peak_.store(std::max(getPeak(), value));
+        peak_.store(std::max(peak_.load(), value));
         holdCountdown_.store(countdown);
     }
 }
