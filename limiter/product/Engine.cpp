@@ -418,7 +418,13 @@ void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool comp
         return;
     const float gain = compareGain();
     for (zevo::Gainer& gainer : gainers_)
-        gainer.setGain(gain);
+    {
+        // The same gain again, with the ramp at rest on it and no other request meanwhile, would only
+        // restart a ramp that has nowhere to go.
+        const zevo::ValueSmoother& ramp = gainer.getGainSmoother();
+        if (gainer.getGain() != gain || ramp.getCurrent() != gain || ramp.getTarget() != gain)
+            gainer.setGain(gain);
+    }
     for (int32_t c = 0; c < nOut; ++c)
         gainers_[c].processInPlace(outputViews_[c]);
 }

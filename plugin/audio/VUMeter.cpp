@@ -69,15 +69,12 @@ float VUMeter::getPeak() const
 
 VUMeter::Moment::Moment() : Moment(System::getTime()) {}
 
-double VUMeter::Moment::remaining(int32_t mode, bool rising, double dt)
+void VUMeter::Moment::learn(Known& known, int32_t mode, bool rising, double dt)
 {
-    Known& known = known_[size_t(mode >= 0 && mode < 6 ? mode : 5) * 2 + (rising ? 1 : 0)];
-    if (known.dt != dt)
-        known = {dt, zevo::remaining(mode, rising, dt)};
-    return known.remaining;
+    known = {dt, zevo::remaining(mode, rising, dt)};
 }
 
-float VUMeter::ballistics(float value, double dt, Moment& moment) const
+inline float VUMeter::ballistics(float value, double dt, Moment& moment) const
 {
     const float current = getLevel();
     const float difference = value - current;

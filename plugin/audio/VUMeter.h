@@ -34,7 +34,13 @@ public:
 
         double getTime() const { return now_; }
         // The part of a difference that remains after dt seconds.
-        double remaining(int32_t mode, bool rising, double dt);
+        double remaining(int32_t mode, bool rising, double dt)
+        {
+            Known& known = known_[size_t(mode >= 0 && mode < 6 ? mode : 5) * 2 + (rising ? 1 : 0)];
+            if (known.dt != dt)
+                learn(known, mode, rising, dt);
+            return known.remaining;
+        }
 
     private:
         struct Known
@@ -42,6 +48,8 @@ public:
             double dt = -1.0; // none yet
             double remaining = 0.0;
         };
+
+        static void learn(Known& known, int32_t mode, bool rising, double dt);
 
         double now_;
         // By mode (every other mode as 5) and direction.
