@@ -376,14 +376,7 @@ void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool comp
     // The saturators write into the engine's buffers, or leave the input as it is at Drive 0.
     const float* saturated[channelCount] = {};
     for (int32_t c = 0; c < nIn; ++c)
-    {
-        zevo::IOChannel<float>& input = inputViews_[c];
-        input.pointAt(sides.input[c] + offset, n);
-        input.setLength(n);
-        zevo::IOChannel<float>& room = scratch_->channels[c];
-        room.setSize(n);
-        saturated[c] = saturators_[c].processOrPass(input, room).getData();
-    }
+        saturated[c] = saturators_[c].processOrPass(sides.input[c] + offset, scratch_->channels[c].getData(), n);
     saturated[1] = saturated[inRight];
     float* const out[channelCount] = {sides.output[0] + offset, sides.output[1] + offset};
     limiter_.processBuffers(saturated, out, n);

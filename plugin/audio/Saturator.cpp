@@ -295,4 +295,13 @@ const Saturator::Channel& Saturator::processOrPass(const Channel& input, Channel
     return output;
 }
 
+const float* Saturator::processOrPass(const float* input, float* room, int32_t frames)
+{
+    const float s = beginBlock(frames);
+    if (s == 0.0f)
+        return input;
+    saturateBlock(s, input, room, frames);
+    return room;
+}
+
 } // namespace zevo

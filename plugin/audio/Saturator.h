@@ -46,6 +46,10 @@ public:
     // The same block without the copy at amount exactly 0: the answer is the channel that holds the
     // result, then the input itself (the output is left alone), else the output.
     const Channel& processOrPass(const Channel& input, Channel& output);
+    // The same on bare samples, for a caller that has no channels at hand: frames samples of input
+    // into room, which holds at least as many; the answer is the input itself at amount exactly 0,
+    // else room.
+    const float* processOrPass(const float* input, float* room, int32_t frames);
     // Bypass takes effect at the next block; nothing is transmitted.
     void update() override;
 

@@ -183,13 +183,15 @@ TEST(Saturator, BypassIsTransparentWhateverTheBlockSizes)
 
 TEST(Saturator, ProcessOrPassLeavesTheCopyOutAtAmountZero)
 {
-    // One saturator processes, its twin processes or passes: the same samples and the same ramp.
-    Saturator processing, passing;
+    // One saturator processes, its twins process or pass, on channels and on bare samples: the same
+    // samples and the same ramp.
+    Saturator processing, passing, bare;
     const std::vector<float> input = {0.9f, -0.5f, 0.25f, 1.5f, -1.2f, 0.0f, 0.7f};
     for (float amount : {0.0f, 0.6f, 0.0f})
     {
         processing.setAmount(amount);
         passing.setAmount(amount);
+        bare.setAmount(amount);
         for (int32_t block = 0; block < 8; ++block)
         {
             const Channel in = holding(input);
@@ -208,6 +210,16 @@ TEST(Saturator, ProcessOrPassLeavesTheCopyOutAtAmountZero)
             else
                 EXPECT_EQ(&result, &out);
             EXPECT_EQ(valid(result), valid(reference)) << amount << " " << block;
+
+            std::vector<float> room(input.size(), 9.0f);
+            const float* samples = bare.processOrPass(input.data(), room.data(), static_cast<int32_t>(input.size()));
+            EXPECT_EQ(bare.getAmountSmoother().getCurrent(), passing.getAmountSmoother().getCurrent());
+            EXPECT_EQ(samples, amountBefore == 0.0f ? input.data() : room.data());
+            EXPECT_EQ(std::vector<float>(samples, samples + input.size()), valid(reference)) << amount << " " << block;
+            if (amountBefore == 0.0f)
+            {
+                EXPECT_EQ(room, std::vector<float>(input.size(), 9.0f));
+            }
         }
     }
 }
