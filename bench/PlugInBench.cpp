@@ -106,7 +106,7 @@ std::unique_ptr<HostedProcess> instance(int32_t block, bool hot, std::unique_ptr
             {
                 std::string name;
                 process->getProgramName(p, name);
-                if (name.ends_with("/Loud Master"))
+                if (name == "Loud Master" || name.ends_with("/Loud Master"))
                     process->selectProgram(p);
             }
         return process;
