@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,15 @@ public:
         EngineEffect::render(inputs, outputs, frames);
     }
     int32_t getLatency() const override { return latency; }
+    // Throws while failBlockSize is set, as a plug-in whose connection fails.
+    void setBlockSize(int32_t size) override
+    {
+        if (failBlockSize.load())
+            throw std::runtime_error("no room for the block");
+        EngineEffect::setBlockSize(size);
+    }
+
+    static inline std::atomic<bool> failBlockSize{false};
 
     struct Heard
     {

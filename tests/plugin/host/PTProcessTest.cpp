@@ -104,6 +104,17 @@ protected:
     RecordingRadio editor;
 };
 
+TEST_F(PTProcessTest, AnExceptionWhileConnectingMakesNoInstance)
+{
+    for (EffectFormat format : {EffectFormat::realTime, EffectFormat::offline})
+    {
+        DelayEngine::failBlockSize = true;
+        EXPECT_EQ(makeInstance(format, stemFormatStereo, stemFormatStereo), nullptr);
+        DelayEngine::failBlockSize = false;
+        EXPECT_NE(makeInstance(format, stemFormatStereo, stemFormatStereo), nullptr);
+    }
+}
+
 TEST_F(PTProcessTest, ConnectionRegistersControlsChunkAndMasterBypass)
 {
     auto process = makeInstance(EffectFormat::realTime, stemFormatMono, stemFormatStereo);
