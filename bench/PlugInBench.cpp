@@ -120,7 +120,10 @@ void perFrame(benchmark::State& state, int64_t framesPerIteration)
         benchmark::Counter(double(framesPerIteration), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void PlugInRealTime(benchmark::State& state)
+// One second of the signal in blocks of the benchmark's size through what makeRender makes of the
+// instance: a callable of (inputs, outputs, frames).
+template <class MakeRender>
+void renderTheSignal(benchmark::State& state, MakeRender makeRender)
 {
     if (!installed())
     {
@@ -130,6 +133,7 @@ void PlugInRealTime(benchmark::State& state)
     const auto block = int32_t(state.range(0));
     std::unique_ptr<CEffectGroup> group;
     auto process = instance(block, state.range(1) != 0, group);
+    auto render = makeRender(*process);
     auto input = signal();
     std::vector<std::vector<float>> output(2, std::vector<float>(input[0].size()));
     const auto frames = int32_t(input[0].size());
@@ -138,40 +142,33 @@ void PlugInRealTime(benchmark::State& state)
         {
             float* ins[] = {input[0].data() + done, input[1].data() + done};
             float* outs[] = {output[0].data() + done, output[1].data() + done};
-            process->asRealTime()->render(ins, outs, block);
+            render(ins, outs, block);
         }
     benchmark::DoNotOptimize(output[0].data());
     perFrame(state, frames / block * block);
 }
 
+void PlugInRealTime(benchmark::State& state)
+{
+    renderTheSignal(state, [](HostedProcess& process) {
+        return [&process](float** ins, float** outs, int32_t frames) { process.asRealTime()->render(ins, outs, frames); };
+    });
+}
+
 void EngineAlone(benchmark::State& state)
 {
-    if (!installed())
-    {
-        state.SkipWithError("the product is not installed");
-        return;
-    }
-    const auto block = int32_t(state.range(0));
-    std::unique_ptr<CEffectGroup> group;
-    auto process = instance(block, state.range(1) != 0, group);
-    Engine& engine = *dynamic_cast<PTProcess&>(*process).getOwnedPlugin()->getFirstModule()->getEngine();
-    auto input = signal();
-    std::vector<std::vector<float>> output(2, std::vector<float>(input[0].size()));
-    const auto frames = int32_t(input[0].size());
-    IOConfig pins(2, 2);
-    for (auto _ : state)
-        for (int32_t done = 0; done + block <= frames; done += block)
-        {
+    renderTheSignal(state, [](HostedProcess& process) {
+        Engine& engine = *dynamic_cast<PTProcess&>(process).getOwnedPlugin()->getFirstModule()->getEngine();
+        return [&engine, pins = std::make_unique<IOConfig>(2, 2)](float** ins, float** outs, int32_t frames) {
             for (int32_t c = 0; c < 2; ++c)
             {
-                pins.getInputs().getChannel(c)->pointAt(input[size_t(c)].data() + done, block);
-                pins.getInputs().getChannel(c)->setLength(block);
-                pins.getOutputs().getChannel(c)->pointAt(output[size_t(c)].data() + done, block);
+                pins->getInputs().getChannel(c)->pointAt(ins[c], frames);
+                pins->getInputs().getChannel(c)->setLength(frames);
+                pins->getOutputs().getChannel(c)->pointAt(outs[c], frames);
             }
-            engine.render(pins.getInputs(), pins.getOutputs(), block);
-        }
-    benchmark::DoNotOptimize(output[0].data());
-    perFrame(state, frames / block * block);
+            engine.render(pins->getInputs(), pins->getOutputs(), frames);
+        };
+    });
 }
 
 void blocks(benchmark::internal::Benchmark* bench)
