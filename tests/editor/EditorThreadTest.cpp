@@ -62,13 +62,17 @@ TEST_F(EditorTest, ThreeThreadsPostWhileTheGuiThreadIdles)
 
     EXPECT_EQ(wrongThread.load(), 0);
     EXPECT_EQ(editor->getQueuedMessageCount(), 0);
+    // A full ring drops its oldest entries, so a poster the scheduler favoured may crowd out the others'
+    // messages; only the newest entries, left in the ring after the joins, are sure to arrive.
+    size_t total = 0;
     for (int32_t poster = 0; poster < posters; ++poster)
     {
         const std::vector<int32_t>& sequence = delivered[size_t(poster)];
-        EXPECT_FALSE(sequence.empty());
+        total += sequence.size();
         for (size_t i = 1; i < sequence.size(); ++i)
             ASSERT_LT(sequence[i - 1], sequence[i]) << "poster " << poster;
     }
+    EXPECT_GT(total, 0u);
     editor.reset();
     EXPECT_EQ(CountedMessage::alive.load(), 0);
 }
