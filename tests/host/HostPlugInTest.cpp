@@ -71,12 +71,12 @@ protected:
 
 TEST_F(HostPlugInTest, OfflineAndRealTimeRendersAgreeAndKeepToTheCeiling)
 {
-    const HostRun offline = run({"signal.wav", "offline.wav"});
+    const HostRun offline = run({"--preset", "Clean Ceiling", "signal.wav", "offline.wav"});
     ASSERT_EQ(offline.status, 0) << offline.err;
     for (const char* figure : {"latency: ", " samples (", " ms)", "input peak: ", "output peak: ",
                                "largest gain reduction: ", "x real time", "wrote offline.wav (WAV, 24-bit integer)"})
         EXPECT_TRUE(mentions(offline.out, figure)) << figure << "\n" << offline.out;
-    const HostRun realTime = run({"--realtime", "--block", "256", "signal.wav", "realtime.wav"});
+    const HostRun realTime = run({"--preset", "Clean Ceiling", "--realtime", "--block", "256", "signal.wav", "realtime.wav"});
     ASSERT_EQ(realTime.status, 0) << realTime.err;
     EXPECT_TRUE(mentions(realTime.out, "real-time"));
 
@@ -89,7 +89,7 @@ TEST_F(HostPlugInTest, OfflineAndRealTimeRendersAgreeAndKeepToTheCeiling)
     EXPECT_EQ(first.channels[0].size(), input.channels[0].size());
     // The latency is out of both, and the block partition makes no difference.
     EXPECT_EQ(first.channels, second.channels);
-    // The ceiling of a new instance is -0.3 dBFS; the limiter keeps within a quarter of a decibel of it,
+    // The preset's ceiling is -0.3 dBFS; the limiter keeps within a quarter of a decibel of it,
     // and works for it.
     EXPECT_LE(peakOf(first), std::pow(10.0f, (-0.3f + 0.25f) / 20));
     EXPECT_FALSE(mentions(offline.out, "largest gain reduction: 0.00 dB")) << offline.out;

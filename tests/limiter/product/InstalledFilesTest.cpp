@@ -175,6 +175,21 @@ TEST(InstalledFiles, TheFactoryPresetsAreAStateDocumentWithTheirOwnFavourites)
     EXPECT_EQ(names.size(), count);
     EXPECT_EQ(settings.size(), count);
 
+    // A new instance starts on the first preset: it holds the defaults of Settings.xml, exactly.
+    Radio owner;
+    const auto tree = loadSpecification(&owner);
+    ASSERT_TRUE(tree);
+    const Dictionary::View first = programs->getChild(0, "program")->findDict("modules/module/parameters");
+    for (const char* name : {"Drive", "Threshold", "Peak", "Knee", "Release", "LookAhead"})
+    {
+        float v = -1.0f;
+        EXPECT_TRUE(first->get(name, v)) << name;
+        EXPECT_EQ(v, value<float>(*tree, name)->getDefault()) << name;
+    }
+    bool link = true;
+    EXPECT_TRUE(first->get("Link", link));
+    EXPECT_EQ(link, value<bool>(*tree, "Link")->getDefault());
+
     // Eight slots, each naming a preset of the file, no two the same.
     const Dictionary::View favourites = presets.getArray("favorites");
     ASSERT_TRUE(favourites);

@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -145,7 +147,7 @@ TEST_F(ProductPlugin, TheDescriptionMakesTheProductsObjects)
     EXPECT_TRUE(plugin->isReady());
     ASSERT_EQ(plugin->getModuleCount(), 1);
     EXPECT_NE(dynamic_cast<Engine*>(plugin->getFirstModule()->getEngine()), nullptr);
-    EXPECT_EQ(plugin->getLatency(), 95); // the first preset's 2 ms at 48 kHz, by the core's curve
+    EXPECT_EQ(plugin->getLatency(), 48); // the first preset's 1 ms at 48 kHz, by the core's curve
     // Signed in with the process controller from init to its end.
     const std::vector<MissionMember*>& members = Mission::get().getPlugins();
     EXPECT_NE(std::find(members.begin(), members.end(), plugin), members.end());
@@ -194,20 +196,58 @@ TEST_F(ProductPlugin, OneMeterSectionOfEachGroupPerChannel)
     EXPECT_EQ(tree(*alone).findSection("Outputs", 1), nullptr);
 }
 
+TEST_F(ProductPlugin, ANewInstanceOnlyDelaysWhatStaysBelowFullScale)
+{
+    RecordingHost host(2, 2);
+    Vantrel::Limiter::Plugin* plugin = create(&host);
+    ASSERT_NE(plugin, nullptr);
+    const int32_t latency = plugin->getLatency();
+    ASSERT_GT(latency, 0);
+
+    constexpr int32_t frames = 48000 * 2;
+    const test::DrumSignal signal = test::drums(48000, frames, -1.0f);
+    const std::vector<float>* inputs[] = {&signal.left, &signal.right};
+    test::HostBuffers buffers(2, 2, 256);
+    // Within 0.002 dB of the input, sample for sample, and silent before the delayed input arrives.
+    const float tolerance = std::pow(10.0f, 0.002f / 20.0f) - 1.0f;
+    float largestDb = 0.0f;
+    for (int32_t first = 0; first + 256 <= frames; first += 256)
+    {
+        buffers.load(signal.left, signal.right, size_t(first), 256);
+        plugin->process(buffers.inputs(), buffers.outputs(), 256);
+        for (int32_t c = 0; c < 2; ++c)
+            for (int32_t i = 0; i < 256; ++i)
+            {
+                const int32_t at = first + i - latency;
+                const float in = at < 0 ? 0.0f : (*inputs[c])[size_t(at)];
+                const float out = buffers.output(c)[size_t(i)];
+                ASSERT_LE(std::fabs(out - in), tolerance * std::fabs(in) + 1e-7f) << c << " " << first + i;
+                if (std::fabs(in) > 1e-3f)
+                    largestDb = std::max(largestDb, std::fabs(20.0f * std::log10(std::fabs(out / in))));
+            }
+    }
+    std::printf("largest departure from the delayed input %.4f dB\n", largestDb);
+}
+
 TEST_F(ProductPlugin, TheFactoryPresetsAndTheirFavouritesAreLoaded)
 {
     RecordingHost host(2, 2);
     Vantrel::Limiter::Plugin* plugin = create(&host);
     ASSERT_NE(plugin, nullptr);
-    ASSERT_EQ(plugin->getCount(), 10);
-    EXPECT_EQ(plugin->getTitle(0), "Clean Ceiling");
-    EXPECT_EQ(plugin->getPreset(3)->getCategory(), "Drums");
-    const std::vector<int32_t> expected = {0, 1, 2, 3, 5, 6, 7, 9};
+    ASSERT_EQ(plugin->getCount(), 11);
+    EXPECT_EQ(plugin->getTitle(0), "Transparent");
+    EXPECT_EQ(plugin->getTitle(1), "Clean Ceiling");
+    EXPECT_EQ(plugin->getPreset(4)->getCategory(), "Drums");
+    const std::vector<int32_t> expected = {1, 2, 3, 4, 6, 7, 8, 10};
     for (int32_t slot = 0; slot < 8; ++slot)
         EXPECT_EQ(plugin->getFavorite(slot), expected[size_t(slot)]) << slot;
-    // The first preset is audible: the core plays its values.
+    // The core plays the first preset's values.
+    EXPECT_NEAR(engine(*plugin).getThreshold(), 0.0f, 1e-4f);
+    EXPECT_EQ(engine(*plugin).getLimiter().getParameterValue(1), 0.0f); // Link
+    // A preset further on is what the core plays once selected.
+    plugin->programChanged(1);
     EXPECT_NEAR(engine(*plugin).getThreshold(), -1.0f, 1e-4f);
-    EXPECT_EQ(engine(*plugin).getLimiter().getParameterValue(1), 1.0f); // Link
+    EXPECT_EQ(engine(*plugin).getLimiter().getParameterValue(1), 1.0f);
 
     // The file loads again without a complaint.
     const test::LogCapture log(2);
@@ -250,37 +290,37 @@ TEST_F(ProductPlugin, PresetCommands)
     set(*plugin, "Favorite", 0.0f);
     EXPECT_EQ(plugin->getCurrentIndex(), 0);
     set(*plugin, "Favorite", 3.0f / 8.0f);
-    EXPECT_EQ(plugin->getCurrentIndex(), 2);
+    EXPECT_EQ(plugin->getCurrentIndex(), 3);
     EXPECT_EQ(favorite(*plugin), 3);
     EXPECT_NEAR(engine(*plugin).getPeak(), -1.0f, 1e-4f); // Broadcast Safe
 
     // Next and previous walk the favourites; a false value does nothing.
     set(*plugin, "SelectNextPreset", 0.0f);
-    EXPECT_EQ(plugin->getCurrentIndex(), 2);
-    set(*plugin, "SelectNextPreset", 1.0f);
     EXPECT_EQ(plugin->getCurrentIndex(), 3);
+    set(*plugin, "SelectNextPreset", 1.0f);
+    EXPECT_EQ(plugin->getCurrentIndex(), 4);
     EXPECT_EQ(favorite(*plugin), 4);
     set(*plugin, "SelectNextPreset", 0.0f);
     set(*plugin, "SelectNextPreset", 1.0f);
-    EXPECT_EQ(plugin->getCurrentIndex(), 5); // slot 4 holds the sixth preset
+    EXPECT_EQ(plugin->getCurrentIndex(), 6); // slot 4 holds the seventh preset
     set(*plugin, "SelectPreviousPreset", 1.0f);
-    EXPECT_EQ(plugin->getCurrentIndex(), 3);
+    EXPECT_EQ(plugin->getCurrentIndex(), 4);
 
     // A preset in no slot: "Favorite" 0.
-    plugin->programChanged(4);
+    plugin->programChanged(5);
     EXPECT_EQ(favorite(*plugin), 0);
 
     // An empty slot, or none in use, selects nothing.
     plugin->setFavorite(6, -1);
     set(*plugin, "Favorite", 7.0f / 8.0f);
-    EXPECT_EQ(plugin->getCurrentIndex(), 4);
+    EXPECT_EQ(plugin->getCurrentIndex(), 5);
     for (int32_t slot = 0; slot < 8; ++slot)
         plugin->setFavorite(slot, -1);
     set(*plugin, "SelectNextPreset", 0.0f);
     set(*plugin, "SelectNextPreset", 1.0f);
     set(*plugin, "SelectPreviousPreset", 0.0f);
     set(*plugin, "SelectPreviousPreset", 1.0f);
-    EXPECT_EQ(plugin->getCurrentIndex(), 4);
+    EXPECT_EQ(plugin->getCurrentIndex(), 5);
 }
 
 TEST_F(ProductPlugin, AProgramChangeKeepsTheCoresAndTheParametersInStep)
@@ -290,7 +330,7 @@ TEST_F(ProductPlugin, AProgramChangeKeepsTheCoresAndTheParametersInStep)
     ASSERT_NE(plugin, nullptr);
     // A value the core took behind the parameter's back is the one the old preset keeps.
     engine(*plugin).getLimiter().setParameter(2, 0.125f);
-    plugin->programChanged(8);
+    plugin->programChanged(9);
     float kept = 0.0f;
     ASSERT_TRUE(plugin->getPreset(0)->getProgram(0)->getCurrent().findDict("parameters")->get("Knee", kept));
     EXPECT_EQ(kept, 0.125f);
@@ -325,6 +365,7 @@ TEST_F(ProductPlugin, MetersAtWorkAndAtRest)
     host.setEditor(&editor);
     Vantrel::Limiter::Plugin* plugin = create(&host);
     ASSERT_NE(plugin, nullptr);
+    plugin->programChanged(1); // Clean Ceiling: a threshold the tone goes over
     set(*plugin, "Drive", 0.5f);
     Engine& limiter = engine(*plugin);
 
