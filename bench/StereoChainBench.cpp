@@ -93,7 +93,7 @@ void limiterCore(benchmark::State& state)
 {
     const int32_t block = static_cast<int32_t>(state.range(0));
     const Signal& signal = noise();
-    // The core with the values the engine gives it from the specification.
+    // The core with the values the engine gives it from the installed Settings.xml.
     const Module module;
     Q47Core core(static_cast<float>(rate));
     for (const char* name : {"Bypass", "Link", "Knee", "LookAhead", "Release", "Threshold", "Peak"})

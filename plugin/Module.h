@@ -61,8 +61,8 @@ public:
         bool free_ = true;
     };
 
-    // A copy of the specification as its tree (module and zone parameters copied, the others shared), no
-    // engine yet, enabled, gain 1.
+    // A copy of the plug-in's parameter tree as its own (module and zone parameters copied, the others
+    // shared), no engine yet, enabled, gain 1.
     Module(Plugin* plugin, const Settings& specification);
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;

@@ -44,7 +44,7 @@ TEST_F(ModuleTest, ANewModuleHasItsOwnTreeAndNoEngineUntilInit)
     EXPECT_EQ(module->getParent(), module);
     EXPECT_EQ(module->getSettings()->getOwner(), module);
     EXPECT_EQ(static_cast<const Radio*>(module)->getSettings(), module->getSettings());
-    // Module parameters are the module's own; the others are shared with the specification.
+    // Module parameters are the module's own; the others are shared with the plug-in's tree.
     EXPECT_NE(module->getSettings()->findParameter("Gain", 0), specification_->findParameter("Gain", 0));
     EXPECT_EQ(module->getSettings()->findParameter("Master", 0), specification_->findParameter("Master", 0));
     EXPECT_EQ(module->getSettings()->findParameter("Gain", 0)->getParent(), module);

@@ -2,7 +2,7 @@
 
 // A product of its own for the plug-in's tests: a description with a chosen number of modules, engines
 // that add their input into the outputs and note what happens to them, a plug-in that records its
-// hooks, a host and an editor, installed with the specification in tests/data/plugin.
+// hooks, a host and an editor, installed with the Settings.xml in tests/data/plugin.
 
 #include "documents/ParameterValue.h"
 #include "documents/Settings.h"
@@ -255,7 +255,7 @@ public:
     std::vector<Controller> controllers;
 };
 
-// An installed product: the description, the specification in an install folder, fresh user
+// An installed product: the description, its Settings.xml in an install folder, fresh user
 // preferences. createPlugin makes an instance as the host binding does.
 class PluginTest : public UserPreferencesTest
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The host binding over a small product of its own: a description with the limiter's three channel
-// configurations, a plug-in on the specification in tests/data/binding, and an engine that delays its
+// configurations, a plug-in on the Settings.xml in tests/data/binding, and an engine that delays its
 // input by its latency and applies its "Gain". The product is installed once for each test program in
 // temporary folders and hives and the process controller started on it, as a host's first open does;
 // the host's services record what the library tells them.
