@@ -3,8 +3,8 @@
 #include "documents/Dictionary.h"
 #include "documents/PresetsLibrary.h"
 #include "foundation/Random.h"
+#include "foundation/StringUtilities.h"
 
-#include <cstdio>
 
 namespace zevo
 {
@@ -30,8 +30,7 @@ std::string Preset::makeId()
     std::string id;
     for (int group = 0; group < 8; ++group)
     {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%04x", unsigned(randomInt(0, 65535)) & 0xFFFFu);
+        const std::string digits = toHex(uint64_t(randomInt(0, 65535)), 4);
         if (group > 0)
             id += "-";
         id += digits;

@@ -79,8 +79,6 @@ Canvas::Canvas(const Canvas& parent, const Rect& r) : bounds_(r), doubleBuffered
     ownedContext_ = platform::DrawContext::createMemory(r.width(), r.height(),
                                                         {r.left + origin.x, r.top + origin.y}, origin);
     context_ = ownedContext_.get();
-    ownsContext_ = true;
-    releaseContext_ = false;
     drawCanvas(parent, r, r);
 }
 
@@ -100,8 +98,7 @@ void Canvas::attachWindow(Window* window)
         context_ = window->getDC();
         obtained = true;
     }
-    releaseContext_ = doubleBuffered_ = !obtained;
-    ownsContext_ = false;
+    doubleBuffered_ = !obtained;
     backBuffer_.reset();
 }
 
@@ -110,8 +107,7 @@ void Canvas::setContext(platform::DrawContext* context)
     if (context_)
         return;
     context_ = context;
-    releaseContext_ = doubleBuffered_ = context == nullptr;
-    ownsContext_ = false;
+    doubleBuffered_ = context == nullptr;
     backBuffer_.reset();
 }
 

@@ -140,8 +140,6 @@ private:
     platform::DrawContext* context_ = nullptr;
     std::unique_ptr<platform::DrawContext> ownedContext_;
     std::unique_ptr<platform::DrawContext> backBuffer_;
-    bool releaseContext_ = true;
-    bool ownsContext_ = false;
     bool fetchedForPaint_ = false;
     Rect bounds_;
     Rect paintRect_;

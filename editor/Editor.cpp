@@ -119,7 +119,6 @@ void Editor::open(platform::WindowHandle parent, const Rect& bounds)
     canvas->attachWindow(window);
     canvas_.store(canvas);
     window_.store(window);
-    pressPoint_ = Point();
     mouseButtons_ = 0;
     if (Logger* logger = getLogger())
         logger->log(1, "opening editor\n  [%p] Canvas\n  [%p] Window\n  [%p] Parent", static_cast<void*>(canvas),
@@ -379,11 +378,6 @@ void Editor::clearControls()
 {
     while (!controls_.empty())
         removeControl(controls_.back());
-    hoverControl_ = nullptr;
-    capturedControl_ = nullptr;
-    focusedControl_ = nullptr;
-    focusRequest_ = nullptr;
-    backgroundControl_ = nullptr;
     root_.reset();
 }
 

@@ -55,7 +55,6 @@ class Editor : public Radio, public WindowOwner, public PluginEditor
 {
 public:
     static constexpr int32_t ringSize = 20;
-    static constexpr int32_t defaultRedrawRate = 12;
 
     // The module becomes the editor's bus parent. Reads the user values "ShowEditor" (stored false: no
     // controls, nothing more is set up), "EditorRedrawRate", "ShowCPUMeters", "KnobMode" and
@@ -213,19 +212,13 @@ private:
     bool showTooltips_ = true;
     std::unique_ptr<ControlManager> controlManager_;
     std::vector<EditorControl*> controls_;
-    EditorControl* hoverControl_ = nullptr;
-    EditorControl* capturedControl_ = nullptr;
     boost::circular_buffer<Posted> ring_ ZEVO_GUARDED_BY(ringLock_){ringSize};
     mutable CriticalSection ringLock_;
     int32_t knobMode_ = 0;
-    EditorControl* focusedControl_ = nullptr;
-    EditorControl* focusRequest_ = nullptr;
-    EditorControl* backgroundControl_ = nullptr;
     std::unique_ptr<EditorControl> root_;
     CriticalSection paintLock_;
     int32_t currentModule_ = 0;
     bool showCPUMeters_ = false;
-    Point pressPoint_;
     int32_t mouseButtons_ = 0;
 };
 

@@ -29,15 +29,6 @@ void logText(int32_t level, const std::string& text)
         logger->logText(level, text);
 }
 
-// A name from a document that stays below the folder it is taken in: relative, without "..".
-bool isContained(const File& file)
-{
-    const Folder folder = file.folder();
-    const std::vector<std::string>& parts = folder.getComponents();
-    return !file.name().empty() && file.name() != ".." && folder.isRelative() &&
-           std::find(parts.begin(), parts.end(), "..") == parts.end();
-}
-
 bool hasParentStep(const File& file)
 {
     const Folder folder = file.folder();
@@ -328,7 +319,7 @@ void Resources::describeFrames(Bitmap& bitmap, const Dictionary& entry) const
 
 File Resources::resolveImageFile(const File& file, const std::string& skinName) const
 {
-    if (!isContained(file))
+    if (!Folder::isContainedName(file.path()))
         return File();
     const Folder images("Images");
     if (const Skin* skin = findSkin(skinName))
