@@ -1,5 +1,6 @@
 #include "plugin/audio/EQBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zevo
@@ -79,6 +80,18 @@ void EQBase::setOrder(int32_t order)
 float EQBase::getGainOffset() const
 {
     return (gain_ - 0.5f) * 0.06451613f;
+}
+
+float EQBase::getGainSpan() const
+{
+    return 0.0f;
+}
+
+float EQBase::getRelativeGain() const
+{
+    if (type_ == 1 || type_ == 3)
+        return 0.0f;
+    return std::clamp((gain_ - 0.5f) * 2.0f, -1.0f, 1.0f);
 }
 
 void EQBase::setRange(float minimum, float maximum)

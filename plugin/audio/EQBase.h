@@ -22,6 +22,11 @@ public:
     // One magnitude per entry for frequencies spread over [lowFrequency, highFrequency]: what the
     // equaliser views draw. A derived band supplies it.
     virtual void getResponse(float* magnitudes, int32_t count, float lowFrequency, float highFrequency) = 0;
+    // How far the band's gain reaches either way, in dB (0 here: a derived band supplies it), and its
+    // gain within that span, -1 to 1 (the gain's offset from the middle, doubled; 0 for the low-pass
+    // and high-pass types 1 and 3, which have no gain).
+    virtual float getGainSpan() const;
+    virtual float getRelativeGain() const;
 
     // Ignored while the type is locked.
     virtual void setType(int32_t type);

@@ -109,4 +109,27 @@ TEST(EQBase, FalloffAndBandValues)
     EXPECT_EQ(band.getBandValue(5), 3.0f);
 }
 
+TEST(EQBase, RelativeGainIsTheOffsetFromTheMiddleDoubled)
+{
+    Band band;
+    EXPECT_EQ(band.getGainSpan(), 0.0f); // a derived band supplies the span
+    struct Case
+    {
+        int32_t type;
+        float gain;
+        float relative;
+    };
+    const Case cases[] = {
+        {0, 0.5f, 0.0f}, {0, 1.0f, 1.0f}, {2, 0.25f, -0.5f}, {4, 0.0f, -1.0f},
+        {1, 1.0f, 0.0f}, {3, 0.0f, 0.0f}, // low-pass and high-pass have no gain
+        {5, 2.0f, 1.0f},                  // held to the span
+    };
+    for (const Case& c : cases)
+    {
+        band.setType(c.type);
+        band.setGain(c.gain);
+        EXPECT_FLOAT_EQ(band.getRelativeGain(), c.relative) << c.type << " " << c.gain;
+    }
+}
+
 } // namespace
