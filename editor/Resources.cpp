@@ -517,6 +517,48 @@ File Resources::getSampleFile(const std::string& id) const
     return found == samples_.end() ? File() : File(found->second.fileName);
 }
 
+std::string Resources::addFile(const File& file)
+{
+    if (!isReadableFile(file, maxSampleFileBytes))
+    {
+        logText(3, "Unable to read sample file " + file.path());
+        return {};
+    }
+    const SamplesGuard guard(*this);
+    for (const auto& [id, entry] : samples_)
+        if (entry.fileName == file.path())
+        {
+            entry.sample->addRef();
+            return id;
+        }
+    SharedObjectPtr<Sample> loaded = Sample::import(getSampleOwner(), file, true);
+    if (!loaded)
+    {
+        logText(3, "Unable to read sample file " + file.path());
+        return {};
+    }
+    // The entry's use goes to the caller; the importer's goes with `loaded`.
+    return storeSample(std::string(), loaded.get(), file.path());
+}
+
+std::string Resources::getSampleForRate(const std::string& id, int32_t rate)
+{
+    if (id.empty() || rate < 1)
+        return {};
+    const SamplesGuard guard(*this);
+    const auto found = samples_.find(id);
+    if (found == samples_.end())
+        return {};
+    const std::string rateId = id + "@" + std::to_string(rate);
+    if (registerSample(rateId, File()))
+        return rateId;
+    auto* copy = new Sample(*found->second.sample, rate);
+    storeSample(rateId, copy, found->second.fileName);
+    // The entry's use stays with the caller; the one that making the copy gave goes.
+    copy->release();
+    return rateId;
+}
+
 void Resources::replaceSample(const std::string& id, Sample* sample)
 {
     const SamplesGuard guard(*this);

@@ -7,6 +7,7 @@
 #include "foundation/File.h"
 #include "foundation/Folder.h"
 #include "foundation/ResourceCache.h"
+#include "sampler/SampleStore.h"
 
 #include <cstdint>
 #include <map>
@@ -40,7 +41,7 @@ std::string makeRandomId();
 //
 // Threads: the samples and their lock may be used from any thread; images, skins and the current skin
 // name belong to the GUI thread.
-class Resources : public ResourceCache, public SampleCache
+class Resources : public ResourceCache, public SampleCache, public SampleStore
 {
 public:
     // The largest image and sample files read.
@@ -102,11 +103,11 @@ public:
     // --- Samples --------------------------------------------------------------------------------
 
     // The sample under the id, or null; no use is added.
-    Sample* findSample(const std::string& id) const;
+    Sample* findSample(const std::string& id) const override;
     // One use of the sample under the id: of its entry when there is one; else of the entry of the same
     // file (stored under this id too); else of a sample loaded from the file. Null for an empty id or a
     // file that does not load.
-    Sample* registerSample(const std::string& id, const File& file);
+    Sample* registerSample(const std::string& id, const File& file) override;
     // Loads the file (without a name: the file the document's "samples" entry of the id names), after
     // finding it, and stores the new sample under the id with its one use. Null when it does not load.
     Sample* loadSample(const std::string& id, File file, int32_t mode);
@@ -116,12 +117,16 @@ public:
     // registerSample under the id (a new random one when empty) and tells the listeners. Answers the id.
     std::string addSample(std::string id, const File& file);
     // Gives up one use; the last use destroys the sample and removes every entry that holds it.
-    void releaseSample(const std::string& id);
+    void releaseSample(const std::string& id) override;
     // A copy of the sample under a new id, with the same file name, held by its entry and the caller;
     // the caller's use of the original is given up. Empty for an empty or unknown id.
     std::string duplicateSample(const std::string& id);
     // The stored file name; an empty file for an unknown id.
-    File getSampleFile(const std::string& id) const;
+    File getSampleFile(const std::string& id) const override;
+    // Logged when the file does not load.
+    std::string addFile(const File& file) override;
+    // The copy for the rate lives under the source's id, "@" and the rate, with the source's file name.
+    std::string getSampleForRate(const std::string& id, int32_t rate) override;
     // Stores the sample under the id, keeping the file name of an existing entry ("?" for a new one).
     void replaceSample(const std::string& id, Sample* sample);
     // A new id is added as by addSample; a known one is loaded again from the file and registered.

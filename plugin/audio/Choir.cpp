@@ -75,6 +75,20 @@ void ChoirDynamic::advanceIndex()
     nextIndex_ = (nextIndex_ + 1) % std::max(getMaxVoices(), 1);
 }
 
+void ChoirDynamic::prepareVoices()
+{
+    const auto wanted = static_cast<size_t>(std::max(getMaxVoices(), 0));
+    voices_.reserve(wanted);
+    while (voices_.size() < wanted)
+    {
+        Voice* voice = factory_(getParent(), static_cast<int32_t>(voices_.size()), Note());
+        if (!voice)
+            return;
+        voice->setOwner(this);
+        voices_.push_back(voice);
+    }
+}
+
 void ChoirDynamic::setMaxVoices(int32_t count)
 {
     Choir::setMaxVoices(count);
@@ -107,6 +121,7 @@ Voice* ChoirDynamic::startNewVoice(const Note& note)
     Voice* voice = factory_(getParent(), note.getVoiceIndex(), note);
     if (!voice)
         return nullptr;
+    voice->setOwner(this);
     voice->noteOn(note);
     if (voice->getState() != Voice::statePlaying)
     {

@@ -99,6 +99,9 @@ public:
     explicit ChoirDynamic(Radio* parent = nullptr, VoiceFactory factory = {});
     ~ChoirDynamic() override;
 
+    // Makes free voices up to the limit (allocating: main thread), so that with stealing on no note
+    // makes another; the list keeps room for them all.
+    void prepareVoices();
     // Releases the oldest sounding voices down to the new limit.
     void setMaxVoices(int32_t count) override;
     // Releases every voice and lets go of it; then every key up, sustain off.

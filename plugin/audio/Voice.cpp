@@ -1,5 +1,7 @@
 #include "plugin/audio/Voice.h"
 
+#include "plugin/audio/IOPin.h"
+
 namespace zevo
 {
 
@@ -22,6 +24,19 @@ void Voice::setNote(const Note& note)
 void Voice::noteOff(const Note&, bool)
 {
     state_ = stateFree;
+}
+
+void Voice::update(const Note& note)
+{
+    note_ = note;
+}
+
+bool Voice::render(IOPin& pin)
+{
+    for (int32_t i = 0; i < pin.getChannelCount(); ++i)
+        if (IOPin::Channel* channel = pin.getChannel(i))
+            channel->setLength(0);
+    return false;
 }
 
 } // namespace zevo

@@ -353,3 +353,55 @@ TEST_F(ResourceSamples, WritingAndReadingBackASampleWithItsData)
 }
 
 } // namespace
+
+namespace
+{
+
+// A drop hands over a file where the user keeps it: read when it is a regular file, wherever it is.
+TEST_F(ResourceSamples, ADroppedFileIsReadWhereItIsAndOnlyWhenItIsARegularFile)
+{
+    const TestFolder elsewhere;
+    const std::string dropped = elsewhere.str() + "/desk/loop.wav";
+    writeWav(dropped, 600, 0.5f);
+    std::filesystem::create_directories(elsewhere.str() + "/folder.wav");
+
+    const std::string id = resources_->addFile(File(dropped));
+    ASSERT_FALSE(id.empty());
+    ASSERT_NE(resources_->findSample(id), nullptr);
+    EXPECT_EQ(resources_->findSample(id)->getFrameCount(), 600);
+    EXPECT_EQ(resources_->getSampleFile(id).path(), dropped);
+    EXPECT_EQ(messages_.ids, std::vector<std::string>{id});
+    EXPECT_EQ(resources_->addFile(File(dropped)), id) << "the same file is one sample";
+    resources_->releaseSample(id);
+    EXPECT_NE(resources_->findSample(id), nullptr);
+    resources_->releaseSample(id);
+    EXPECT_EQ(resources_->findSample(id), nullptr);
+
+    EXPECT_EQ(resources_->addFile(File(elsewhere.str() + "/folder.wav")), "");
+    EXPECT_EQ(resources_->addFile(File(elsewhere.str() + "/none.wav")), "");
+}
+
+TEST_F(ResourceSamples, TheCopyForARateIsKeptUnderItsOwnIdWithOneUse)
+{
+    writeWav(samples("kick.wav"), 600, 0.5f);
+    Sample* source = resources_->registerSample("kick", File(samples("kick.wav")));
+    ASSERT_NE(source, nullptr);
+    const std::string id = resources_->getSampleForRate("kick", 22050);
+    EXPECT_EQ(id, "kick@22050");
+    Sample* copy = resources_->findSample(id);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, source);
+    EXPECT_EQ(copy->getFrameCount(), 600);
+    EXPECT_EQ(resources_->getSampleFile(id).path(), samples("kick.wav"));
+    EXPECT_EQ(resources_->getSampleForRate("kick", 22050), id);
+    EXPECT_EQ(resources_->findSample(id), copy);
+    resources_->releaseSample(id);
+    resources_->releaseSample(id);
+    EXPECT_EQ(resources_->findSample(id), nullptr);
+    EXPECT_EQ(resources_->findSample("kick"), source);
+
+    EXPECT_EQ(resources_->getSampleForRate("kick", 0), "");
+    EXPECT_EQ(resources_->getSampleForRate("missing", 22050), "");
+}
+
+} // namespace
