@@ -79,6 +79,11 @@ CPUMeter* ControlDebugInfo::getMeter(int32_t id) const
     return getGauge(id);
 }
 
+ActivityMeter* ControlDebugInfo::getActivityMeter(int32_t id) const
+{
+    return getGauge(id);
+}
+
 void ControlDebugInfo::pauseGauge(int32_t id)
 {
     if (ControlCPUMeter* gauge = getGauge(id))

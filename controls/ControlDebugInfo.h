@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ControlContainer.h"
+#include "editor/CPUGauges.h"
 
 #include <cstdint>
 #include <map>
@@ -16,12 +17,9 @@ class ControlCPUMeter;
 // left, where the gauges "engine" (0), "editor" (1) and "midi" (2) stand one below the other on orange.
 // The editor hands "engine" to the plug-in as its meter 0 and "midi" as its meter 1, and measures its
 // repaints with "editor".
-class ControlDebugInfo : public ControlContainer
+class ControlDebugInfo : public ControlContainer, public CPUGauges
 {
 public:
-    static constexpr int32_t engineGauge = 0;
-    static constexpr int32_t editorGauge = 1;
-    static constexpr int32_t midiGauge = 2;
     static constexpr int32_t usageGauge = 3;
     static constexpr int32_t columnWidth = 160;
     static constexpr int32_t gaugeWindow = 100;
@@ -38,6 +36,7 @@ public:
     // The meter of the gauge with that id, or null; the lookup adds nothing.
     CPUMeter* getMeter(int32_t id) const;
     ControlCPUMeter* getGauge(int32_t id) const;
+    ActivityMeter* getActivityMeter(int32_t id) const override;
     // Around work that the gauge should not count; nothing for an id without a gauge.
     void pauseGauge(int32_t id);
     void resumeGauge(int32_t id);

@@ -21,7 +21,7 @@ constexpr uint32_t white = 0xFFFFFF, black = 0x000000, green = 0x00FF00, yellow 
 
 // Gauges on a manual clock; their refresh timers are left alone (nothing settles the queue), so only
 // the ticks a test gives count.
-class CPUGauges : public test::ControlTest
+class Gauges : public test::ControlTest
 {
 protected:
     void SetUp() override
@@ -61,14 +61,14 @@ protected:
     platform::ManualClock clock_{20.0};
 };
 
-TEST_F(CPUGauges, TheLoadTextHasTwoDecimalsWhateverTheLocale)
+TEST_F(Gauges, TheLoadTextHasTwoDecimalsWhateverTheLocale)
 {
     EXPECT_EQ(ControlCPUMeter::loadText(0.0325, 0.1), "avg 3.25% / peak 10.00%");
     test::ForeignLocale locale;
     EXPECT_EQ(ControlCPUMeter::loadText(0.0, 1.5), "avg 0.00% / peak 150.00%");
 }
 
-TEST_F(CPUGauges, AGaugeDrawsItsBlocksOldestFirstInTheLoadColours)
+TEST_F(Gauges, AGaugeDrawsItsBlocksOldestFirstInTheLoadColours)
 {
     ControlCPUMeter meter(4, nullptr, Rect(0, 0, 140, 60));
     meter.setLabel("engine");
@@ -105,7 +105,7 @@ TEST_F(CPUGauges, AGaugeDrawsItsBlocksOldestFirstInTheLoadColours)
         EXPECT_EQ(surface.pixel(p.x, p.y), p.colour) << p.what;
 }
 
-TEST_F(CPUGauges, ATickRepaintsTheGaugeAndWindowEventsAreNotTaken)
+TEST_F(Gauges, ATickRepaintsTheGaugeAndWindowEventsAreNotTaken)
 {
     Editor& editor = openEditor(Rect(0, 0, 300, 200));
     auto* meter = new ControlCPUMeter(10, &editor, Rect(20, 30, 140, 60));
@@ -125,7 +125,7 @@ TEST_F(CPUGauges, ATickRepaintsTheGaugeAndWindowEventsAreNotTaken)
     EXPECT_FALSE(meter->receive(press));
 }
 
-TEST_F(CPUGauges, TheGaugesStandInAColumnLeftOfTheBackground)
+TEST_F(Gauges, TheGaugesStandInAColumnLeftOfTheBackground)
 {
     Editor& editor = openEditor(Rect(0, 0, 560, 300));
     auto* background = new PlainControl(&editor, Rect(0, 0, 400, 300), "special::background");
@@ -142,6 +142,7 @@ TEST_F(CPUGauges, TheGaugesStandInAColumnLeftOfTheBackground)
         ControlCPUMeter* gauge = gauges.getGauge(id);
         ASSERT_NE(gauge, nullptr) << id;
         EXPECT_EQ(gauges.getMeter(id), static_cast<CPUMeter*>(gauge));
+        EXPECT_EQ(static_cast<const zevo::CPUGauges&>(gauges).getActivityMeter(id), static_cast<ActivityMeter*>(gauge));
         EXPECT_EQ(gauge->getBounds(), Rect(10, 10 + 65 * id, 140, 60)) << id;
         EXPECT_EQ(gauge->getLabel(), names[id]);
         EXPECT_TRUE(gauge->hasRefreshTimer()) << "sampling from the start";
@@ -149,6 +150,7 @@ TEST_F(CPUGauges, TheGaugesStandInAColumnLeftOfTheBackground)
     }
     EXPECT_EQ(gauges.getMeter(ControlDebugInfo::usageGauge), nullptr);
     EXPECT_EQ(gauges.getMeter(7), nullptr);
+    EXPECT_EQ(gauges.getActivityMeter(7), nullptr);
     // The lookups added no gauge: the next one is the fourth in the column.
     gauges.addGauge(7);
     EXPECT_EQ(gauges.getGauge(7)->getBounds(), Rect(10, 205, 140, 60));
@@ -165,7 +167,7 @@ TEST_F(CPUGauges, TheGaugesStandInAColumnLeftOfTheBackground)
     EXPECT_EQ(surface.pixel(10, 40), black) << "a gauge's frame";
 }
 
-TEST_F(CPUGauges, ACopyOfTheGaugesHasGaugesOfItsOwn)
+TEST_F(Gauges, ACopyOfTheGaugesHasGaugesOfItsOwn)
 {
     Editor& editor = openEditor(Rect(0, 0, 560, 300));
     ControlDebugInfo gauges(&editor, new PlainControl(&editor, Rect(0, 0, 400, 300)));
