@@ -1,5 +1,6 @@
 #include "controls/Control.h"
 
+#include "controls/TimerAnimation.h"
 #include "documents/Dictionary.h"
 #include "documents/Parameter.h"
 #include "documents/ParameterValue.h"
@@ -13,6 +14,7 @@
 #include "plugin/MidiMapper.h"
 #include "plugin/Module.h"
 #include "plugin/Plugin.h"
+#include "sampler/ZoneManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -136,6 +138,10 @@ Control::~Control()
         parent_->removeChild(this);
     if (editor_)
         editor_->removeControl(this);
+    delete fadeAnimation_;
+    fadeAnimation_ = nullptr;
+    delete hoverAnimation_;
+    hoverAnimation_ = nullptr;
     while (!children_.empty())
     {
         Control* child = children_.back();
@@ -652,6 +658,12 @@ ZoneManager* Control::getZoneManager() const
     return module ? module->getZoneManager() : nullptr;
 }
 
+SharedObjectPtr<Zone> Control::getCurrentZone() const
+{
+    const ZoneManager* zones = getZoneManager();
+    return zones ? zones->getCurrentZone() : SharedObjectPtr<Zone>();
+}
+
 // --- Skin entry ------------------------------------------------------------------------------------
 
 namespace
@@ -1033,12 +1045,17 @@ bool Control::dragOver(WindowMessage& message)
     return false;
 }
 
+MidiMapper<Parameter*>* Control::getMidiMapper() const
+{
+    auto* plugin = dynamic_cast<Plugin*>(const_cast<Control*>(this)->getPlugin());
+    return plugin ? plugin->getMidiMapper() : nullptr;
+}
+
 bool Control::handleMenuCommand(int64_t entry)
 {
     if (entry < menuMidiFirst || entry >= menuMidiEnd)
         return false;
-    auto* plugin = dynamic_cast<Plugin*>(getPlugin());
-    MidiMapper<Parameter*>* mapper = plugin ? plugin->getMidiMapper() : nullptr;
+    MidiMapper<Parameter*>* mapper = getMidiMapper();
     if (!mapper)
         return true;
     Parameter* parameter = getParameter();
@@ -1069,13 +1086,41 @@ bool Control::handleMenuCommand(int64_t entry)
     return true;
 }
 
-// The animations, the text entry and the controller names come with their classes; until then a control
-// has no animation and no edit box, and the MIDI learn entries wait for the names.
-void Control::stopFade() {}
+// --- Animations ------------------------------------------------------------------------------------
 
-void Control::fadeOut() {}
+void Control::stopFade()
+{
+    // The timer's own stop: the animation's would jump to its end value.
+    if (fadeAnimation_)
+        fadeAnimation_->Timer::stop(false);
+}
 
-void Control::hoverTo(float) {}
+void Control::fadeOut()
+{
+    if (!fadeAnimation_)
+        return;
+    fadeAnimation_->setFrom(getAlpha());
+    fadeAnimation_->setTo(0.0f);
+    fadeAnimation_->restart();
+}
+
+void Control::hoverTo(float target)
+{
+    if (!hoverAnimation_)
+        return;
+    // A run still going continues from the level it reached: rising takes a quarter second over the
+    // whole way, falling a second.
+    hoverAnimation_->Timer::stop(false);
+    const float level = getHoverLevel();
+    const float milliseconds = target >= 1.0f ? (1.0f - level) * 250.0f : level * 1000.0f;
+    hoverAnimation_->setFrom(level);
+    hoverAnimation_->setTo(target);
+    hoverAnimation_->setDuration(roundToInt32(milliseconds));
+    hoverAnimation_->start();
+}
+
+// The text entry and the controller names come with their classes; until then a double click opens no
+// edit box and the MIDI learn entries wait for the names.
 
 bool Control::editValue(const WindowMessage&)
 {

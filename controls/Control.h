@@ -9,6 +9,7 @@
 #include "foundation/FourCC.h"
 #include "foundation/Point.h"
 #include "foundation/Rect.h"
+#include "foundation/SharedObject.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,6 +28,8 @@ class ControlScrollbar;
 class Dictionary;
 class Parameter;
 class PopupMenu;
+template <class T>
+class MidiMapper;
 class TimerAnimation;
 class Zone;
 class ZoneManager;
@@ -350,8 +353,8 @@ public:
 
     // The zone manager of the control's module, or null.
     ZoneManager* getZoneManager() const;
-    // That manager's current zone (made with the zone manager's class, which it needs).
-    Zone* getCurrentZone() const;
+    // That manager's current zone, or null; the pointer holds a use of it.
+    SharedObjectPtr<Zone> getCurrentZone() const;
 
     // --- Rendering ----------------------------------------------------------------------------------
 
@@ -379,6 +382,8 @@ protected:
 
     // Alt, Control and Shift together make any control movable.
     static bool isMoveChordDown();
+    // The mapper that MIDI learn works on: the plug-in's.
+    virtual MidiMapper<Parameter*>* getMidiMapper() const;
 
     // Owned; a class that animates sets them (the hover animation ticks with hoverTag).
     TimerAnimation* fadeAnimation_ = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/Folders.h"
 #include "platform/Image.h"
 #include "platform/PngEncode.h"
+#include "plugin/Module.h"
 #include "tests/support/MissionFixtures.h"
 #include "tests/support/TestFolder.h"
 
@@ -99,6 +100,40 @@ inline std::shared_ptr<Bitmap> solidBitmap(int32_t width, int32_t height, uint32
 {
     return std::make_shared<Bitmap>(solidImage(width, height, colour, alpha), Rect(0, 0, width, height));
 }
+
+// A module whose tree is read from a specification holding the parameter entries given.
+class ModuleTree
+{
+public:
+    explicit ModuleTree(const std::string& parameters)
+    {
+        const std::string path = folder_.str() + "/Settings.xml";
+        std::ofstream(path) << "<dict><file-format value=\"0.7\" /><parameters>" + parameters + "</parameters></dict>";
+        specification_ = std::make_unique<Settings>(nullptr);
+        File file(path);
+        loaded_ = specification_->load(file).isSuccess();
+    }
+    // Copies of a section, then the module over the tree.
+    Module* module(const std::string& replicated = "", int32_t copies = 0)
+    {
+        if (!module_)
+        {
+            if (!replicated.empty())
+                specification_->replicateSection(replicated, copies);
+            module_ = std::make_unique<Module>(nullptr, *specification_);
+        }
+        return module_.get();
+    }
+    bool loaded() const { return loaded_; }
+    Settings& tree() { return *module()->getSettings(); }
+    Parameter* find(const std::string& name, int32_t index = 0) { return tree().findParameter(name, index); }
+
+private:
+    TestFolder folder_;
+    std::unique_ptr<Settings> specification_;
+    std::unique_ptr<Module> module_;
+    bool loaded_ = false;
+};
 
 class ControlTest : public ::testing::Test
 {

@@ -5,11 +5,9 @@
 #include "foundation/File.h"
 #include "plugin/Module.h"
 #include "tests/controls/ControlFixtures.h"
-#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,39 +18,15 @@ namespace
 using namespace zevo;
 using test::PlainControl;
 
-// A module whose tree holds "Gain" (automatable, -24 to 24), "Mode" (an enumeration of five) and the
-// section "Channel" with "Level", copied twice more (indexes 1 and 2).
-class ModuleTree
-{
-public:
-    ModuleTree()
-    {
-        const std::string path = folder_.str() + "/Settings.xml";
-        std::ofstream(path) << R"(<dict><file-format value="0.7" /><parameters>
+// "Gain" (automatable, -24 to 24), "Mode" (an enumeration of five) and the section "Channel" with "Level",
+// copied twice more (indexes 1 and 2).
+const char* const moduleParameters = R"(
 <Gain class="ParameterValue" type="float" name="Output Gain" minval="-24" defval="0" maxval="24" value="-3" automatable="true" scope="module" unit="dB" />
 <Mode class="ParameterEnum" type="integer" name="Mode" scope="module"><values>
 <choice value="0" display="A" /><choice value="1" display="B" /><choice value="2" display="C" />
 <choice value="3" display="D" /><choice value="4" display="E" /></values></Mode>
 <section name="Channel"><Level class="ParameterValue" type="float" name="Level" automatable="true" scope="module" /></section>
-</parameters></dict>)";
-        specification_ = std::make_unique<Settings>(nullptr);
-        File file(path);
-        loaded_ = specification_->load(file).isSuccess();
-        specification_->replicateSection("Channel", 2);
-        module_ = std::make_unique<Module>(nullptr, *specification_);
-    }
-    ~ModuleTree() { module_.reset(); }
-
-    bool loaded() const { return loaded_; }
-    Module* module() const { return module_.get(); }
-    Settings& tree() const { return *module_->getSettings(); }
-
-private:
-    test::TestFolder folder_;
-    std::unique_ptr<Settings> specification_;
-    std::unique_ptr<Module> module_;
-    bool loaded_ = false;
-};
+)";
 
 class ControlRead : public test::ControlTest
 {
@@ -181,9 +155,9 @@ TEST_F(ControlRead, ListenedKeysAndTheAlternateReverseKey)
 
 TEST_F(ControlRead, TheParameterIsBoundInTheSectionItsCloneNames)
 {
-    ModuleTree modules;
+    test::ModuleTree modules(moduleParameters);
     ASSERT_TRUE(modules.loaded());
-    openEditor(Rect(0, 0, 400, 300), modules.module());
+    openEditor(Rect(0, 0, 400, 300), modules.module("Channel", 2));
     struct Case
     {
         const char* keys;
