@@ -353,14 +353,7 @@ std::optional<SampleRegion> Sample::findRegion(const std::string& name) const
 
 void Sample::setRegion(int32_t index, const SampleRegion& region)
 {
-    if (index < 0 || index >= getRegionCount())
-        return;
-    const size_t at = static_cast<size_t>(index);
-    regions_[at] = region;
-    if (at > 0)
-        regions_[at - 1].end = region.start;
-    if (at + 1 < regions_.size())
-        regions_[at + 1].start = region.end;
+    replaceRegion(regions_, index, region);
 }
 
 int32_t Sample::findZeroCrossing(int32_t position) const

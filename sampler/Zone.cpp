@@ -165,19 +165,10 @@ SampleRegion Zone::getSlice(int32_t index) const
 
 void Zone::setSlice(int32_t index, const SampleRegion& region)
 {
-    if (index < 0)
-        return;
     if (index >= getSliceCount())
-    {
         slices_.push_back(region);
-        return;
-    }
-    const auto at = static_cast<size_t>(index);
-    slices_[at] = region;
-    if (at > 0)
-        slices_[at - 1].end = region.start;
-    if (at + 1 < slices_.size())
-        slices_[at + 1].start = region.end;
+    else
+        replaceRegion(slices_, index, region);
 }
 
 float Zone::getRootFrequency()

@@ -34,6 +34,19 @@ void SampleRegion::load(const Dictionary& entry)
     entry.get("end", end);
 }
 
+bool replaceRegion(std::vector<SampleRegion>& regions, int32_t index, const SampleRegion& region)
+{
+    if (index < 0 || static_cast<size_t>(index) >= regions.size())
+        return false;
+    const auto at = static_cast<size_t>(index);
+    regions[at] = region;
+    if (at > 0)
+        regions[at - 1].end = region.start;
+    if (at + 1 < regions.size())
+        regions[at + 1].start = region.end;
+    return true;
+}
+
 void SampleRegion::write(Dictionary& entry) const
 {
     entry.set("start", start, 0, true);

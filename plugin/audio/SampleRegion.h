@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zevo
 {
@@ -26,5 +27,9 @@ struct SampleRegion
     int32_t start = 0;
     int32_t end = 0;
 };
+
+// Replaces the region at the index (nothing outside the list); the region before it then ends where it
+// starts and the one after it starts where it ends. False outside the list.
+bool replaceRegion(std::vector<SampleRegion>& regions, int32_t index, const SampleRegion& region);
 
 } // namespace zevo

@@ -317,6 +317,27 @@ TEST_F(ZoneManagerTest, LoopsOfAZoneSetTheCurrentSampleAndLoopParameters)
     EXPECT_EQ(zone->getLoops().size(), 1u);
 }
 
+TEST_F(ZoneManagerTest, SlicesAppendPastTheEndAndTheirNeighboursFollowAReplacedOne)
+{
+    Zone zone(manager.get(), &module, false);
+    zone.setSlice(-1, SampleRegion(1, 2));
+    EXPECT_EQ(zone.getSliceCount(), 0);
+    for (int32_t i = 0; i < 3; ++i)
+        zone.setSlice(5, SampleRegion(i * 100, i * 100 + 100));
+    zone.setSlice(1, SampleRegion(150, 250));
+    struct Case
+    {
+        int32_t index;
+        int32_t start;
+        int32_t end;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, 150}, {1, 150, 250}, {2, 250, 300}, {3, 0, 0}})
+    {
+        EXPECT_EQ(zone.getSlice(c.index).start, c.start) << c.index;
+        EXPECT_EQ(zone.getSlice(c.index).end, c.end) << c.index;
+    }
+}
+
 TEST_F(ZoneManagerTest, EditsPlayFromAPrivateCopyThatGoesAgainWhenNoEditIsLeft)
 {
     store.put("kick", 1024);
