@@ -301,9 +301,10 @@ void Zone::updateSample()
     if (!sample_)
         return;
     const int32_t rootKey = sample_->getRootKey();
-    if (!sample_->hasEdits() || (privateSample_ && sample_->getRefCount() > 1))
+    if (!privateSample_ || sample_->getRefCount() > 1)
     {
-        // Edits go to a copy of the zone's own; a private copy another zone shares is copied again.
+        // Edits go to a copy of the zone's own: never to the cache's sample, nor to a private copy
+        // another zone shares.
         Sample* copy = sample_->clone();
         applyLoopAndSlices(*copy);
         if (privateSample_)
@@ -329,7 +330,8 @@ void Zone::updateSample()
     if (!sample_->hasEdits())
     {
         SampleStore* store = sampleStore();
-        if (Sample* shared = store ? store->findSample(sampleName_) : nullptr)
+        // Only a shared sample without edits of its own plays what the copy does.
+        if (Sample* shared = store ? store->findSample(sampleName_) : nullptr; shared && !shared->hasEdits())
         {
             applyLoopAndSlices(*shared);
             sample_->release();

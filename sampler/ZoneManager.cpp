@@ -100,19 +100,16 @@ void ZoneManager::selectNone()
 
 void ZoneManager::enable()
 {
-    const CriticalSection::Guard guard(lock_);
     enabled_ = true;
 }
 
 void ZoneManager::disable()
 {
-    const CriticalSection::Guard guard(lock_);
     enabled_ = false;
 }
 
 bool ZoneManager::isEnabled() const
 {
-    const CriticalSection::Guard guard(lock_);
     return enabled_;
 }
 

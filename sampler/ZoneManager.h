@@ -6,6 +6,7 @@
 #include "foundation/SharedObject.h"
 #include "sampler/Zone.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -115,7 +116,8 @@ private:
     std::vector<Zone*> zones_ ZEVO_GUARDED_BY(lock_); // one reference each
     // The zone itself, not its position, so a change of the list before it keeps it current.
     Zone* current_ ZEVO_GUARDED_BY(lock_) = nullptr;
-    bool enabled_ ZEVO_GUARDED_BY(lock_) = true;
+    // Read without the lock by receive(), which the cache's notices reach under the cache's lock.
+    std::atomic<bool> enabled_{true};
     bool fillGaps_ ZEVO_GUARDED_BY(lock_) = false;
     Radio* cache_ = nullptr;
 };

@@ -362,6 +362,23 @@ TEST_F(ZoneManagerTest, EditsPlayFromAPrivateCopyThatGoesAgainWhenNoEditIsLeft)
     EXPECT_FLOAT_EQ(zone->getSample()->getValue(0, 0), shared->getValue(0, 1023));
 }
 
+TEST_F(ZoneManagerTest, AStoredSampleThatCarriesEditsIsNeverEditedInPlace)
+{
+    store.put("reversed", 1024);
+    Sample* shared = store.findSample("reversed");
+    Dictionary reverse;
+    reverse.set(keySampleReverse, true);
+    shared->applyEdits(reverse);
+    const float first = shared->getValue(0, 0);
+    manager->insertZone({36, 47}, "reversed");
+    auto zone = manager->getZone(0);
+    zone->getParameters()->set(keySampleReverse, false, 0, true);
+    zone->updateSample();
+    EXPECT_FLOAT_EQ(shared->getValue(0, 0), first);
+    EXPECT_TRUE(zone->isPrivateSample());
+    EXPECT_FLOAT_EQ(zone->getSample()->getValue(0, 0), 0.0f);
+}
+
 TEST_F(ZoneManagerTest, AZoneTakesADroppedRegionAndKeepsItsSampleForAFileThatDoesNotLoad)
 {
     store.put("kick");
