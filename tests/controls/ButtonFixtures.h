@@ -1,0 +1,81 @@
+#pragma once
+
+// What the tests of the buttons, texts and small controls share: a parameter tree with one parameter of
+// each kind they bind to, and a product description that names the product.
+
+#include "documents/Settings.h"
+#include "editor/Font.h"
+#include "foundation/File.h"
+#include "plugin/PluginInfo.h"
+#include "tests/support/TestFolder.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace zevo::test
+{
+
+// "Bypass" (bool), "Gain" (float, -24 to 24, at -6), "Voices" (1 to 16, default 4), "Mode" (three whole
+// choices, the second selected), "Curve" (two float choices), "Title" (text), and what the test adds.
+class ButtonTree
+{
+public:
+    explicit ButtonTree(const std::string& more = "")
+    {
+        const std::string path = folder_.str() + "/Settings.xml";
+        std::ofstream(path) << R"(<dict><file-format value="0.7" /><parameters>
+<Bypass class="ParameterValue" type="bool" name="Bypass" automatable="true" scope="module" />
+<Gain class="ParameterValue" type="float" name="Gain" minval="-24" defval="0" maxval="24" value="-6" automatable="true" scope="module" />
+<Voices class="ParameterValue" type="integer" name="Voices" minval="1" defval="4" maxval="16" scope="module" />
+<Mode class="ParameterEnum" type="integer" name="Mode" value="1" automatable="true" scope="module"><values>
+<choice value="0" display="Clean" /><choice value="1" display="Warm" /><choice value="2" display="Hot" /></values></Mode>
+<Curve class="ParameterEnum" type="float" name="Curve" scope="module"><values>
+<choice value="0.5" display="Soft" /><choice value="1.0" display="Hard" /></values></Curve>
+<Title class="ParameterText" name="Title" value="Untitled" scope="module" />
+)" << more << "</parameters></dict>";
+        tree_ = std::make_unique<Settings>(nullptr);
+        File file(path);
+        loaded_ = tree_->load(file).isSuccess();
+    }
+
+    bool loaded() const { return loaded_; }
+    Settings* get() const { return tree_.get(); }
+    Parameter* find(const std::string& name) const { return tree_->findParameter(name, 0); }
+
+private:
+    TestFolder folder_;
+    std::unique_ptr<Settings> tree_;
+    bool loaded_ = false;
+};
+
+// The product as the version line sees it; installed for its lifetime.
+class NamedPluginInfo : public PluginInfo
+{
+public:
+    NamedPluginInfo() : previous_(setProductDescription(this)) {}
+    ~NamedPluginInfo() override { setProductDescription(previous_); }
+    NamedPluginInfo(const NamedPluginInfo&) = delete;
+    NamedPluginInfo& operator=(const NamedPluginInfo&) = delete;
+
+    std::string getAboutText() const override { return "About the limiter"; }
+    int32_t getCategory() const override { return 0; }
+    bool isInstrument() const override { return false; }
+    int32_t getModuleCount() const override { return 1; }
+    int32_t getMaxVoices() const override { return 0; }
+    std::vector<IOConfig> getIOConfigs() const override { return {IOConfig(2, 2)}; }
+    IOConfig getDefaultIOConfig(int32_t) const override { return IOConfig(2, 2); }
+    using PluginInfo::getDefaultIOConfig;
+    int32_t getSchedulerGranularity() const override { return 32; }
+    bool hasFeature(int32_t) const override { return false; }
+    Range<int16_t>& getDefaultKeyRange(Range<int16_t>& range, int32_t) const override { return range; }
+    Font getFont(int32_t) const override { return Font(); }
+    void setFont(int32_t, const Font&) override {}
+    Plugin* createPlugin(HostInterface*, int32_t) override { return nullptr; }
+    ResourceCache* createResources() const override { return nullptr; }
+
+private:
+    ProductDescription* previous_;
+};
+
+} // namespace zevo::test
