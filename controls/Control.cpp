@@ -378,7 +378,11 @@ void Control::setBounds(const Rect& r)
     const bool visible = isVisible();
     if (visible && editor_)
         editor_->addDirtyRect(getAbsoluteRect());
-    bounds_ = r;
+    {
+        // Another thread's invalidation may be reading them for the window rectangle.
+        CriticalSection::Guard guard(windowRectLock_);
+        bounds_ = r;
+    }
     boundsChanged();
     if (visible)
         invalidate(true);
@@ -400,6 +404,12 @@ void Control::setSize(const Rect& r)
         return;
     setBounds(Rect(bounds_.left, bounds_.top, r.width(), r.height()));
     invalidate(true);
+}
+
+void Control::setThumbnailRect(const Rect& r)
+{
+    CriticalSection::Guard guard(windowRectLock_);
+    thumbnailRect_ = r;
 }
 
 bool Control::isInside(const Point& p)
@@ -759,7 +769,7 @@ void Control::readCommonKeys(const Dictionary& entry)
         thumbnail->get("y", ty);
         thumbnail->get("width", tw);
         thumbnail->get("height", th);
-        thumbnailRect_ = Rect(tx, ty, tw, th);
+        setThumbnailRect(Rect(tx, ty, tw, th));
         setFlags(flagThumbnail | flagVisible, 0);
         boundsChanged();
     }

@@ -230,7 +230,7 @@ public:
     void setSize(const Rect& r);
     bool hasThumbnail() const { return thumbnailRect_.isNotNull(); }
     const Rect& getThumbnailRect() const { return thumbnailRect_; }
-    void setThumbnailRect(const Rect& r) { thumbnailRect_ = r; }
+    void setThumbnailRect(const Rect& r);
     // The window rectangle of this control and of every descendant becomes stale.
     virtual void boundsChanged();
 
@@ -425,6 +425,8 @@ private:
     std::string tooltip_;
     Rect bounds_;
     Rect thumbnailRect_;
+    // Guards the cache, and the writes of the bounds and the thumbnail rectangle, which it is made of, so
+    // that another thread's invalidation reads them whole; the editor's thread reads them without it.
     mutable CriticalSection windowRectLock_;
     Rect windowRect_ ZEVO_GUARDED_BY(windowRectLock_);
     bool windowRectStale_ ZEVO_GUARDED_BY(windowRectLock_) = true;
