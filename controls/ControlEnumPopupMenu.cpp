@@ -119,15 +119,18 @@ bool ControlEnumPopupMenu<T>::measure(MeasureItem& item)
 template <class T>
 bool ControlEnumPopupMenu<T>::drawEntry(const DrawItem& item)
 {
+    const bool selected = (item.itemState & DrawItem::stateSelected) != 0;
+    // Live: the highlighted entry is the choice while the menu is open.
+    if (ParameterEnum<T>* parameter = this->getEnumParameter();
+        selected && parameter && (this->getEffectiveFlags(Control::flagLive, 0, Control::flagsOwn) & Control::flagLive))
+        parameter->setIndex(item.itemData, ParameterMessage::originEditor);
+    if (!item.context)
+        return true;
     Canvas canvas(nullptr, item.context);
     canvas.beginPaint(item.itemRect, false);
-    if (item.itemState & DrawItem::stateSelected)
+    if (selected)
     {
         canvas.setBrushColor(Color(255, 190, 50, 255));
-        // Live: the highlighted entry is the choice while the menu is open.
-        ParameterEnum<T>* parameter = this->getEnumParameter();
-        if (parameter && (this->getEffectiveFlags(Control::flagLive, 0, Control::flagsOwn) & Control::flagLive))
-            parameter->setIndex(item.itemData, ParameterMessage::originEditor);
     }
     else
     {

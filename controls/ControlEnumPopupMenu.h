@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ControlEnum.h"
+#include "editor/PopupMenu.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,33 +11,19 @@ namespace zevo
 {
 
 class Bitmap;
-class PopupMenu;
 class Window;
 
 // Shows the current choice of its enumeration (its text and unit, or a frame of the "handle" image) and
 // on a click opens a menu of every choice at the control's top-left corner, the current one checked;
 // choosing an entry selects that choice. The menu's entries are measured and drawn by the control; with
-// the "live" flag the choice follows the highlighted entry while the menu is open.
+// the "live" flag the choice follows the highlighted entry while the menu is open (the menu hands each
+// entry the user lights to the control as a drawing request in the selected state).
 template <class T>
 class ControlEnumPopupMenu : public ControlEnum<T>
 {
 public:
-    // What the menu asks while it is open: an entry's size (3016) and its drawing (3017). The item data
-    // is the entry's choice index; the window message's value points at the record.
-    struct MeasureItem
-    {
-        int32_t itemData = 0;
-        int32_t itemWidth = 0;
-        int32_t itemHeight = 0;
-    };
-    struct DrawItem
-    {
-        static constexpr int32_t stateSelected = 1;
-        int32_t itemData = 0;
-        int32_t itemState = 0;
-        Rect itemRect;
-        platform::DrawContext* context = nullptr;
-    };
+    using MeasureItem = PopupMenu::MeasureItem;
+    using DrawItem = PopupMenu::DrawItem;
 
     // Not a text entry.
     ControlEnumPopupMenu(Editor* editor, const Rect& bounds);

@@ -1,6 +1,8 @@
 #include "editor/PopupMenu.h"
 
 #include "editor/Window.h"
+#include "foundation/Message.h"
+#include "foundation/Radio.h"
 
 #include <algorithm>
 
@@ -187,8 +189,21 @@ PopupMenu::Item* PopupMenu::show(Window* window, const Point& point, int32_t ind
     Point screen = window ? window->clientToScreen(client) : client;
     screen.x = std::max(screen.x, 0);
     screen.y = std::max(screen.y, 0);
+    native_->setHighlightListener(
+        [this](uint32_t nativeId)
+        {
+            const Item* lit = findItem(int32_t(nativeId));
+            if (!lit || !lit->owner)
+                return;
+            DrawItem item;
+            item.itemData = lit->id;
+            item.itemState = DrawItem::stateSelected;
+            WindowMessage request(nullptr, WindowMessage::idDrawItem, MessageValue::fromPointer(&item));
+            lit->owner->receive(request);
+        });
     const uint32_t picked =
         platform::popupMenus().track(*native_, {screen.x, screen.y}, window ? window->getHandle() : nullptr);
+    native_->setHighlightListener(nullptr);
     if (picked < 1)
         return nullptr;
     Item* entry = findItem(int32_t(picked));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Point.h"
+#include "foundation/Rect.h"
 #include "platform/NativeMenu.h"
 
 #include <cstdint>
@@ -11,6 +12,11 @@
 
 namespace zevo
 {
+
+namespace platform
+{
+class DrawContext;
+}
 
 class Radio;
 class Window;
@@ -40,6 +46,24 @@ public:
         std::string secondText; // free for the owner
         int32_t value = 0;      // free for the owner
         int32_t nativeId = 0;   // given when the entry is added
+    };
+
+    // What a menu asks of the owner of an entry while it is shown, in the value's pointer of a window
+    // message: the entry's size (3016) and its drawing (3017, also whenever the user lights the entry,
+    // with the selected state and no context). The item data is the owner's id of the entry.
+    struct MeasureItem
+    {
+        int32_t itemData = 0;
+        int32_t itemWidth = 0;
+        int32_t itemHeight = 0;
+    };
+    struct DrawItem
+    {
+        static constexpr int32_t stateSelected = 1;
+        int32_t itemData = 0;
+        int32_t itemState = 0;
+        Rect itemRect;
+        platform::DrawContext* context = nullptr;
     };
 
     // Root menus are built with 1; a sub-menu's id is the native id of its entry in the parent.
@@ -81,7 +105,8 @@ public:
     // Shows the menu with the entry at `index` under the point (window coordinates): 17 pixels an
     // entry and 8 for the top margin, negative screen coordinates taken as 0. Answers the entry picked
     // or null when the menu was dismissed. With auto-check, a radio entry picked becomes the only
-    // checked entry of its menu.
+    // checked entry of its menu. Meanwhile every entry the user lights goes to its owner as a drawing
+    // request in the selected state.
     Item* show(Window* window, const Point& point, int32_t index, bool autoCheck);
 
     // The next native id of the root menu.

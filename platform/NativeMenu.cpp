@@ -157,6 +157,9 @@ uint32_t ScriptedMenus::track(const NativeMenu& menu, NativePoint screenPoint, W
 {
     shown_.push_back(MenuSnapshot::of(menu, screenPoint, owner));
     const MenuSnapshot& snapshot = shown_.back();
+    for (; !highlights_.empty(); highlights_.pop_front())
+        if (const MenuSnapshot::Line* line = snapshot.find(highlights_.front()); line && line->commandId != 0)
+            menu.notifyHighlight(line->commandId);
     if (script_.empty())
         return responder_ ? responder_(snapshot) : 0;
     const Answer answer = script_.front();
@@ -184,9 +187,15 @@ void ScriptedMenus::answerDismiss()
     script_.push_back({0, {}});
 }
 
+void ScriptedMenus::highlightPath(std::vector<std::string> path)
+{
+    highlights_.push_back(std::move(path));
+}
+
 void ScriptedMenus::clear()
 {
     script_.clear();
+    highlights_.clear();
     shown_.clear();
 }
 

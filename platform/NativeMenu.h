@@ -55,10 +55,21 @@ public:
 
     const std::vector<Entry>& entries() const { return entries_; }
 
+    // Told the command id of each entry the user lights while the menu is shown, so that its owner can
+    // follow the highlight; the entries of sub-menus are told to the listener of the menu shown.
+    using HighlightListener = std::function<void(uint32_t commandId)>;
+    void setHighlightListener(HighlightListener listener) { highlightListener_ = std::move(listener); }
+    void notifyHighlight(uint32_t commandId) const
+    {
+        if (highlightListener_)
+            highlightListener_(commandId);
+    }
+
 private:
     static void applyFlags(Entry& entry, uint32_t flags);
 
     std::vector<Entry> entries_;
+    HighlightListener highlightListener_;
 };
 
 // A frozen copy of a menu tree as it was shown, for inspection afterwards.
@@ -110,6 +121,9 @@ public:
     // and the menu is dismissed.
     void answerPath(std::vector<std::string> path);
     void answerDismiss();
+    // Lights the entry with these labels while the next menu is shown, before it is answered; several
+    // calls light their entries in turn.
+    void highlightPath(std::vector<std::string> path);
     // Asked when nothing is scripted.
     void setResponder(Responder responder) { responder_ = std::move(responder); }
 
@@ -123,6 +137,7 @@ private:
         std::vector<std::string> path;
     };
     std::deque<Answer> script_;
+    std::deque<std::vector<std::string>> highlights_;
     Responder responder_;
     std::vector<MenuSnapshot> shown_;
 };

@@ -189,7 +189,8 @@ std::pair<int32_t, int32_t> X11Menus::hit(NativePoint screen) const
 void X11Menus::highlight(size_t index, int32_t entry)
 {
     // The deeper levels stay open only while their entry stays lit.
-    if (levels_[index].highlighted != entry)
+    const bool changed = levels_[index].highlighted != entry;
+    if (changed)
     {
         levels_[index].highlighted = entry;
         paint(index);
@@ -198,6 +199,8 @@ void X11Menus::highlight(size_t index, int32_t entry)
     if (!selectable(levels_[index], entry))
         return;
     const NativeMenu::Entry& chosen = levels_[index].menu->entries()[size_t(entry)];
+    if (changed && chosen.commandId != 0)
+        levels_.front().menu->notifyHighlight(chosen.commandId);
     if (isPopup(chosen) && levels_.size() == index + 1)
     {
         const NativeRect& at = levels_[index].entries[size_t(entry)];

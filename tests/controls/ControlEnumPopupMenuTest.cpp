@@ -108,25 +108,23 @@ TEST_F(EnumPopupMenu, LiveMenusFollowTheHighlightedEntry)
         menu->setFlags(Control::flagLive, 0, live);
         ParameterEnum<int32_t>& mode = tree_.choices("Mode");
         mode.setIndex(0, 0);
-        int32_t duringMenu = -1;
-        // While the menu is open it asks the control to draw entry 2 highlighted, then is dismissed.
-        menus_.setResponder(
-            [&](const MenuSnapshot&) -> uint32_t
-            {
-                Menu::DrawItem item;
-                item.itemData = 2;
-                item.itemState = Menu::DrawItem::stateSelected;
-                item.itemRect = Rect(0, 0, 80, 17);
-                WindowMessage draw(nullptr, WindowMessage::idDrawItem, MessageValue::fromPointer(&item));
-                EXPECT_TRUE(menu->receive(draw));
-                duringMenu = int32_t(mode.getChoiceIndex());
-                return 0;
-            });
+        // The user lights "B", then "C", and dismisses the menu.
+        menus_.highlightPath({"B dB"});
+        menus_.highlightPath({"C dB"});
+        menus_.answerDismiss();
         click(*menu);
-        EXPECT_EQ(duringMenu, live ? 2 : 0);
         EXPECT_EQ(mode.getChoiceIndex(), live ? 2u : 0u) << live; // the last highlight stays
     }
-    menus_.setResponder(nullptr);
+
+    // A drawing request for an entry that is not lit changes nothing.
+    Menu* menu = make<Menu>(Rect(0, 0, 60, 20), "Mode");
+    menu->setFlags(Control::flagLive, 0, true);
+    tree_.choices("Mode").setIndex(0, 0);
+    Menu::DrawItem item;
+    item.itemData = 1;
+    WindowMessage draw(nullptr, WindowMessage::idDrawItem, MessageValue::fromPointer(&item));
+    EXPECT_TRUE(menu->receive(draw));
+    EXPECT_EQ(tree_.choices("Mode").getChoiceIndex(), 0u);
 }
 
 TEST_F(EnumPopupMenu, MeasuresItsEntriesText)

@@ -1,6 +1,7 @@
 #include "editor/PopupMenu.h"
 
 #include "editor/Window.h"
+#include "foundation/Message.h"
 #include "foundation/Radio.h"
 #include "platform/HeadlessWindowSystem.h"
 
@@ -239,6 +240,41 @@ TEST_F(PopupMenuTest, WithoutABackendEveryMenuIsDismissed)
     PopupMenu menu(1);
     menu.addItem(Item(&owner, 1, "One", 0));
     EXPECT_EQ(menu.show(nullptr, Point(10, 10), 0, true), nullptr);
+}
+
+// Notes the entries a shown menu asks it to draw lit.
+class LitEntries : public Radio
+{
+public:
+    bool receive(Message& message) override
+    {
+        if (message.getId() == WindowMessage::idDrawItem)
+            if (const auto* item = static_cast<const PopupMenu::DrawItem*>(message.getValue().getPointer()))
+                lit.push_back(item->itemState == PopupMenu::DrawItem::stateSelected ? item->itemData : -1);
+        return true;
+    }
+    std::vector<int32_t> lit;
+};
+
+TEST_F(PopupMenuTest, EntriesTheUserLightsReachTheirOwners)
+{
+    LitEntries first;
+    LitEntries second;
+    PopupMenu root(1);
+    root.addItem(Item(&first, 7, "Seven", 0));
+    PopupMenu* more = root.addSubmenu(Item(&owner, 1, "More", 0));
+    ASSERT_TRUE(more);
+    more->addItem(Item(&second, 9, "Nine", 0));
+    menus.highlightPath({"Seven"});
+    menus.highlightPath({"More", "Nine"});
+    menus.highlightPath({"Missing"});
+    menus.answerDismiss();
+    EXPECT_EQ(root.show(nullptr, Point(0, 0), 0, false), nullptr);
+    EXPECT_EQ(first.lit, (std::vector<int32_t>{7}));
+    EXPECT_EQ(second.lit, (std::vector<int32_t>{9}));
+    // Only while shown.
+    root.getNative().notifyHighlight(root.getItem(0)->nativeId);
+    EXPECT_EQ(first.lit.size(), 1u);
 }
 
 } // namespace
