@@ -22,7 +22,6 @@ namespace zevo
 namespace
 {
 
-constexpr int32_t keyControl = 17;
 constexpr int32_t keyAlt = 18;
 
 int32_t nearest(double x)
