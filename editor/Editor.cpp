@@ -4,6 +4,7 @@
 #include "editor/Canvas.h"
 #include "editor/Color.h"
 #include "editor/ControlManager.h"
+#include "editor/DragDropTarget.h"
 #include "editor/EditorControl.h"
 #include "editor/Resources.h"
 #include "editor/SafeDelete.h"
@@ -38,7 +39,7 @@ void logText(int32_t level, const std::string& text)
 } // namespace
 
 Editor::Editor(Plugin* plugin, const Module* module)
-    : Radio(const_cast<Module*>(module)), plugin_(plugin)
+    : Radio(const_cast<Module*>(module)), plugin_(plugin), dropTarget_(std::make_unique<DragDropTarget>(this))
 {
     Preferences* user = getUserPreferences();
     bool show = true;
@@ -119,6 +120,7 @@ void Editor::open(platform::WindowHandle parent, const Rect& bounds)
     canvas->attachWindow(window);
     canvas_.store(canvas);
     window_.store(window);
+    dropTarget_->registerWindow(window);
     mouseButtons_ = 0;
     if (Logger* logger = getLogger())
         logger->log(1, "opening editor\n  [%p] Canvas\n  [%p] Window\n  [%p] Parent", static_cast<void*>(canvas),
@@ -132,6 +134,8 @@ void Editor::close()
     safeDelete(canvas_);
     if (Window* window = window_.load())
     {
+        // No drag reaches a window that is going.
+        dropTarget_->revokeWindow(window);
         window->setUserData(nullptr);
         safeDelete(window_);
     }

@@ -22,6 +22,7 @@ namespace zevo
 {
 
 class Canvas;
+class DragDropTarget;
 class Color;
 class ControlManager;
 class EditorControl;
@@ -83,6 +84,8 @@ public:
     bool hasWindow() const { return window_.load() != nullptr; }
     // Null while closed.
     Window* getWindow() const override { return window_.load(); }
+    // The window's drop target: registered from open to close.
+    DragDropTarget& getDropTarget() const { return *dropTarget_; }
     virtual Canvas* getCanvas() const { return canvas_.load(); }
     void enableWindow(bool enabled);
 
@@ -220,6 +223,7 @@ private:
     int32_t currentModule_ = 0;
     bool showCPUMeters_ = false;
     int32_t mouseButtons_ = 0;
+    std::unique_ptr<DragDropTarget> dropTarget_;
 };
 
 } // namespace zevo

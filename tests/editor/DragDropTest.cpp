@@ -2,6 +2,7 @@
 
 #include "documents/Dictionary.h"
 #include "documents/SampleCache.h"
+#include "editor/Editor.h"
 #include "editor/Window.h"
 #include "editor/WindowOwner.h"
 #include "foundation/Message.h"
@@ -253,6 +254,28 @@ TEST_F(DragDropTest, DroppedDocumentsBecomeSampleDropsWithTheirFramesAndTheirAns
     }
     EXPECT_EQ(cache.imported, (std::vector<std::string>{"/s/one.wav", ""}));
     setResources(previous);
+}
+
+} // namespace
+
+namespace
+{
+
+// The editor's window takes drops from its opening to its closing.
+TEST_F(DragDropTest, TheEditorsWindowTakesDropsWhileItIsOpen)
+{
+    Editor view(nullptr, nullptr);
+    view.open(&host, Rect(0, 0, 100, 50));
+    Window* window = view.getWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(platform::findDropTarget(window->getNative()), &view.getDropTarget());
+    EXPECT_EQ(view.getDropTarget().getRegisteredWindow(), window);
+    const platform::NativeWindow* native = window->getNative();
+    view.close();
+    EXPECT_EQ(platform::findDropTarget(native), nullptr);
+    EXPECT_EQ(view.getDropTarget().getRegisteredWindow(), nullptr);
+    view.open(&host, Rect(0, 0, 100, 50));
+    EXPECT_EQ(platform::findDropTarget(view.getWindow()->getNative()), &view.getDropTarget());
 }
 
 } // namespace
