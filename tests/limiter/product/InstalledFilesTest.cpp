@@ -210,8 +210,32 @@ TEST(InstalledFiles, TheResourceListLoads)
     Dictionary resources;
     File file = installed("Resources.xml");
     ASSERT_TRUE(resources.load(file));
-    EXPECT_TRUE(resources.getArray("bitmaps"));
+    const Dictionary::View bitmaps = resources.getArray("bitmaps");
+    ASSERT_TRUE(bitmaps);
     EXPECT_TRUE(log.texts().empty()) << test::loggedText(log);
+
+    // Every image of the list is a file of the default skin, and every image the controls file names
+    // is on the list.
+    std::set<std::string> names;
+    for (uint32_t i = 0; i < bitmaps->countChildren(); ++i)
+        if (const Dictionary::View entry = bitmaps->getChild(i); entry && !entry->getName().empty())
+        {
+            names.insert(entry->getName());
+            EXPECT_TRUE(installed("Images/" + entry->getString("filename")).exists()) << entry->getName();
+        }
+    EXPECT_GE(names.size(), 5u);
+    Dictionary skin;
+    File controls = installed("Controls.xml");
+    ASSERT_TRUE(skin.load(controls));
+    std::string text;
+    skin.toString(text);
+    for (const std::string key : {"<handle value=\"", "<background value=\""})
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+        {
+            const size_t begin = at + key.size();
+            const std::string name = text.substr(begin, text.find('"', begin) - begin);
+            EXPECT_TRUE(name.front() == '#' || names.count(name)) << name;
+        }
 }
 
 void theInstallationValuesFindTheFiles()
@@ -224,7 +248,7 @@ void theInstallationValuesFindTheFiles()
     mission.start();
     ASSERT_TRUE(mission.isStarted());
     EXPECT_TRUE(test::InstalledProduct::dialogs().empty());
-    for (const char* name : {"Settings.xml", "Factory Presets.xml", "Resources.xml"})
+    for (const char* name : {"Settings.xml", "Factory Presets.xml", "Resources.xml", "Controls.xml"})
         EXPECT_TRUE((System::getFolderLocation(System::resourcesFolder) + File(name)).exists()) << name;
 }
 
