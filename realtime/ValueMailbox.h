@@ -29,6 +29,9 @@ public:
         while (!word_.compare_exchange_weak(old, next, std::memory_order_release, std::memory_order_relaxed));
     }
 
+    // Nothing waits to be taken (a post may come at any moment after).
+    bool isEmpty() const { return word_.load(std::memory_order_relaxed) == 0; }
+
     Taken take()
     {
         // Most blocks find nothing: a plain load then spares them the exchange's locked instruction.

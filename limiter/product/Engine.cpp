@@ -5,6 +5,7 @@
 #include "documents/Settings.h"
 #include "foundation/Message.h"
 #include "limiter/core/Q47Parameters.h"
+#include "limiter/core/Q47State.h"
 #include "plugin/HostInterface.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginEditor.h"
@@ -368,15 +369,24 @@ void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool comp
     const int32_t nOut = sides.outputs;
     // A mono side feeds, or is fed by, both sides of the limiter.
     const int32_t inRight = nIn > 1 ? 1 : 0;
+    // The core's meters as its last block left them (none without a working core).
+    const zevo::Q47State* state = limiter_.getCore().getState();
+    const auto coreMeter = [state](int32_t index) { return state ? state->getMeter(index) : 0.0f; };
 
     // The reduction values of the block before.
     for (int32_t c = 0; c < channelCount; ++c)
-        attenuationMeters_[c].update(limiter_.getLinearMeter(meterReductionLeft + c), moment);
+        attenuationMeters_[c].update(coreMeter(meterReductionLeft + c), moment);
 
     // The saturators write into the engine's buffers, or leave the input as it is at Drive 0.
     const float* saturated[channelCount] = {};
-    for (int32_t c = 0; c < nIn; ++c)
-        saturated[c] = saturators_[c].processOrPass(sides.input[c] + offset, scratch_->channels[c].getData(), n);
+    if (nIn > 1)
+    {
+        const float* const in[channelCount] = {sides.input[0] + offset, sides.input[1] + offset};
+        float* const room[channelCount] = {scratch_->channels[0].getData(), scratch_->channels[1].getData()};
+        zevo::Saturator::processOrPass(saturators_[0], saturators_[1], in, room, n, saturated);
+    }
+    else
+        saturated[0] = saturators_[0].processOrPass(sides.input[0] + offset, scratch_->channels[0].getData(), n);
     saturated[1] = saturated[inRight];
     float* const out[channelCount] = {sides.output[0] + offset, sides.output[1] + offset};
     limiter_.processBuffers(saturated, out, n);
@@ -384,7 +394,7 @@ void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool comp
     // The limiter took the peaks of its input (the saturated signal) and of what it wrote.
     for (int32_t c = 0; c < nIn; ++c)
     {
-        inputMeters_[c].update(limiter_.getLinearMeter(meterInputLeft + c), moment);
+        inputMeters_[c].update(coreMeter(meterInputLeft + c), moment);
         if (compare)
         {
             const float level = std::clamp(inputMeters_[c].getPeak(), compareFloor, 1.0f);
@@ -396,16 +406,10 @@ void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool comp
     const bool sharedOutput = out[0] == out[1];
     for (int32_t c = 0; c < nOut; ++c)
     {
-        zevo::IOChannel<float>& output = outputViews_[c];
-        if (sharedOutput || compare)
-        {
-            output.pointAt(out[c], n);
-            output.setLength(n);
-        }
         if (sharedOutput)
-            outputMeters_[c].analyse(output, moment);
+            outputMeters_[c].analyse(out[c], n, moment);
         else
-            outputMeters_[c].update(limiter_.getLinearMeter(meterOutputLeft + c), moment);
+            outputMeters_[c].update(coreMeter(meterOutputLeft + c), moment);
     }
     if (!compare)
         return;
@@ -416,10 +420,10 @@ void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool comp
         // restart a ramp that has nowhere to go.
         const zevo::ValueSmoother& ramp = gainer.getGainSmoother();
         if (gainer.getGain() != gain || ramp.getCurrent() != gain || ramp.getTarget() != gain)
-            gainer.setGain(gain);
+            gainer.setGainBetweenBlocks(gain);
     }
     for (int32_t c = 0; c < nOut; ++c)
-        gainers_[c].processInPlace(outputViews_[c]);
+        gainers_[c].processInPlace(out[c], n);
 }
 
 float Engine::compareGain()

@@ -132,8 +132,6 @@ private:
     zevo::Parameter* changedParameter(const zevo::ParameterMessage& change) const;
 
     zevo::Q47 limiter_;
-    // Views on the host's output buffers, for the blocks that process channels.
-    std::array<zevo::IOChannel<float>, channelCount> outputViews_;
     std::array<zevo::VUMeterPeak, channelCount> inputMeters_;
     std::array<zevo::VUMeterPeak, channelCount> attenuationMeters_;
     std::array<zevo::VUMeterPeak, channelCount> outputMeters_;

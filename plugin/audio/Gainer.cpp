@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -70,7 +71,23 @@ int32_t Gainer::processInPlace(Channel& channel)
     return process(channel, channel);
 }
 
-int32_t Gainer::process(const Channel& input, Channel& output)
+void Gainer::setGainBetweenBlocks(float value)
+{
+    if (getFlags() != 0)
+        return;
+    // A request of another thread waits: ours goes behind it, as setGain's would.
+    if (!requested_.isEmpty())
+    {
+        setGain(value);
+        return;
+    }
+    value = finiteSetting(value);
+    gain_.store(value);
+    target_.store(value);
+    smoother_.setTarget(value);
+}
+
+void Gainer::takeRequests()
 {
     // A plain load first: the exchange's locked instruction only for a new ramp time.
     if (rampLength_.load() >= 0)
@@ -85,16 +102,14 @@ int32_t Gainer::process(const Channel& input, Channel& output)
         }
         smoother_.setTarget(taken.value);
     }
+}
 
-    const int32_t n = input.getLength();
-    const float g0 = smoother_.getCurrent();
-    const double step = smoother_.advance(n);
-    const int32_t m = std::clamp(output.getSize(), 0, std::max(n, 0));
-    const float* in = input.getData();
-    float* out = output.getData();
+void Gainer::apply(const float* in, float* out, int32_t m, float g0, double step)
+{
     if (step == 0.0)
     {
-        output.copySamples(input);
+        if (m > 0 && in != out)
+            std::memmove(out, in, sizeof(float) * static_cast<std::size_t>(m));
         if (g0 != 1.0f)
             scale(out, m, g0);
     }
@@ -108,8 +123,26 @@ int32_t Gainer::process(const Channel& input, Channel& output)
             g += delta;
         }
     }
+}
+
+int32_t Gainer::process(const Channel& input, Channel& output)
+{
+    takeRequests();
+    const int32_t n = input.getLength();
+    const float g0 = smoother_.getCurrent();
+    const double step = smoother_.advance(n);
+    const int32_t m = std::clamp(output.getSize(), 0, std::max(n, 0));
+    apply(input.getData(), output.getData(), m, g0, step);
     output.setLength(m);
     return n;
+}
+
+void Gainer::processInPlace(float* samples, int32_t frames)
+{
+    takeRequests();
+    const float g0 = smoother_.getCurrent();
+    const double step = smoother_.advance(frames);
+    apply(samples, samples, std::max(frames, 0), g0, step);
 }
 
 } // namespace zevo

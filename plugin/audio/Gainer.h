@@ -24,6 +24,9 @@ public:
 
     // Ignored while any flag is set; a gain that is not finite counts as 0.
     void setGain(float gain);
+    // setGain from the audio side between two blocks: the next block ramps to the gain as after
+    // setGain, without the round trip through the mailbox while no other request waits for it.
+    void setGainBetweenBlocks(float gain);
     // The gain the ramp goes to.
     float getGain() const { return target_.load(); }
     // The ramp length from the host's sample rate (main thread); a time that is not finite counts as
@@ -33,6 +36,8 @@ public:
     void reset() override;
     int32_t processInPlace(Channel& channel) override;
     int32_t process(const Channel& input, Channel& output) override;
+    // The same on frames bare samples in place.
+    void processInPlace(float* samples, int32_t frames);
     // Ramps to 1.0 while any flag is set, else to the stored gain; then tells the listeners.
     void update() override;
 
@@ -41,6 +46,10 @@ public:
 
 private:
     void request(float value, bool reset = false);
+    // A new ramp time and the requests that came since the block before.
+    void takeRequests();
+    // m samples of in times the ramp of the block (from g0 by step), into out, which may be in.
+    static void apply(const float* in, float* out, int32_t m, float g0, double step);
 
     ValueSmoother smoother_{512, 1.0f};
     RelaxedAtomic<float> gain_{1.0f};

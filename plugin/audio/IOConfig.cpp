@@ -34,11 +34,6 @@ std::string IOPinConfig::toString() const
     return text;
 }
 
-IOPin* IOPinConfig::getPin(int32_t index) const
-{
-    return index >= 0 && index < getPinCount() ? (*pins_)[index].get() : nullptr;
-}
-
 int32_t IOPinConfig::getTypedPinCount() const
 {
     int32_t count = 0;

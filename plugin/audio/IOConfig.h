@@ -31,7 +31,7 @@ public:
     virtual std::string toString() const;
 
     int32_t getPinCount() const { return static_cast<int32_t>(pins_->size()); }
-    IOPin* getPin(int32_t index) const;
+    IOPin* getPin(int32_t index) const { return index >= 0 && index < getPinCount() ? (*pins_)[index].get() : nullptr; }
     int32_t getTypedPinCount() const;
     // The sum of the pins' channel counts.
     int32_t getChannelCount() const;

@@ -98,16 +98,6 @@ std::string IOPin::getTypeName() const
     }
 }
 
-IOPin::Channel* IOPin::getChannel(int32_t index)
-{
-    return index >= 0 && index < static_cast<int32_t>(channels_.size()) ? &channels_[index] : nullptr;
-}
-
-const IOPin::Channel* IOPin::getChannel(int32_t index) const
-{
-    return index >= 0 && index < static_cast<int32_t>(channels_.size()) ? &channels_[index] : nullptr;
-}
-
 int32_t IOPin::getSize() const
 {
     return channels_.empty() ? 0 : channels_.front().getSize();

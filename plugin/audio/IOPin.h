@@ -43,8 +43,14 @@ public:
 
     int32_t getType() const { return type_; }
     // Null when the index is out of range.
-    Channel* getChannel(int32_t index);
-    const Channel* getChannel(int32_t index) const;
+    Channel* getChannel(int32_t index)
+    {
+        return index >= 0 && index < static_cast<int32_t>(channels_.size()) ? &channels_[index] : nullptr;
+    }
+    const Channel* getChannel(int32_t index) const
+    {
+        return index >= 0 && index < static_cast<int32_t>(channels_.size()) ? &channels_[index] : nullptr;
+    }
     // Of the first channel; 0 for a pin without channels.
     int32_t getSize() const;
     int32_t getLength() const;

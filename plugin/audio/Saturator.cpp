@@ -56,6 +56,15 @@ namespace
 
 // The kernels: out[i] = atanApprox(in[i] * k) * norm, the same to the bit whatever the width.
 
+// One channel's samples and curve for a kernel that takes two.
+struct SaturatorStream
+{
+    const float* in;
+    float* out;
+    float k;
+    float norm;
+};
+
 void saturatePortable(const float* in, float* out, int32_t n, float k, float norm)
 {
     for (int32_t i = 0; i < n; ++i)
@@ -107,7 +116,8 @@ void saturateSse2(const float* in, float* out, int32_t n, float k, float norm)
         const __m128 result = _mm_or_ps(_mm_andnot_ps(signBit, magnitude), _mm_and_ps(signBit, t));
         _mm_storeu_ps(out + i, _mm_mul_ps(result, _mm_set1_ps(norm)));
     }
-    saturatePortable(in + i, out + i, n - i, k, norm);
+    if (i < n)
+        saturatePortable(in + i, out + i, n - i, k, norm);
 }
 
 #endif
@@ -115,9 +125,11 @@ void saturateSse2(const float* in, float* out, int32_t n, float k, float norm)
 #if defined(__x86_64__) || defined(__i386__)
 #define ZEVO_SATURATOR_AVX2 1
 
-__attribute__((target("avx2"))) __m256 select8(__m256 mask, __m256 whenSet, __m256 otherwise)
+// One instruction where the four-lane kernel takes three: the masks are all ones or all zeros, so
+// the lanes are the same.
+__attribute__((target("avx2"), always_inline)) inline __m256 select8(__m256 mask, __m256 whenSet, __m256 otherwise)
 {
-    return _mm256_or_ps(_mm256_and_ps(mask, whenSet), _mm256_andnot_ps(mask, otherwise));
+    return _mm256_blendv_ps(otherwise, whenSet, mask);
 }
 
 __attribute__((target("avx2"))) __m256d rational4(__m256d x)
@@ -130,35 +142,64 @@ __attribute__((target("avx2"))) __m256d rational4(__m256d x)
 
 // The four-lane kernel's operations on eight lanes (the comparisons are its ordered ones), for the
 // processors that have them: the divisions, which bound the kernel, take half the instructions.
-__attribute__((target("avx2"))) void saturateAvx2(const float* in, float* out, int32_t n, float k, float norm)
+__attribute__((target("avx2"), always_inline)) inline void saturate8(const float* in, float* out, __m256 k, __m256 norm)
 {
     const __m256 signBit = _mm256_set1_ps(-0.0f);
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 tanSixth = _mm256_set1_ps(tanSixthPi);
+    const __m256 t = _mm256_mul_ps(_mm256_loadu_ps(in), k);
+    const __m256 u = _mm256_andnot_ps(signBit, t);
+    const __m256 direct = _mm256_cmp_ps(u, _mm256_set1_ps(sixthPi), _CMP_LE_OS);
+    const __m256 complement = _mm256_cmp_ps(u, one, _CMP_GT_OS);
+    const __m256 v = _mm256_min_ps(_mm256_div_ps(one, u), u);
+    const __m256 region = _mm256_cmp_ps(v, _mm256_set1_ps(tanTwelfthPi), _CMP_GT_OS);
+    const __m256 shiftedArgument =
+        _mm256_div_ps(_mm256_sub_ps(v, tanSixth), _mm256_add_ps(_mm256_mul_ps(tanSixth, v), one));
+    const __m256 argument = select8(direct, u, select8(region, shiftedArgument, v));
+    const __m128 low = _mm256_cvtpd_ps(rational4(_mm256_cvtps_pd(_mm256_castps256_ps128(argument))));
+    const __m128 high = _mm256_cvtpd_ps(rational4(_mm256_cvtps_pd(_mm256_extractf128_ps(argument, 1))));
+    const __m256 y = _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+    const __m256 shifted = select8(region, _mm256_add_ps(y, _mm256_set1_ps(sixthPi)), y);
+    const __m256 reduced = select8(complement, _mm256_sub_ps(_mm256_set1_ps(halfPi), shifted), shifted);
+    const __m256 magnitude = select8(direct, y, reduced);
+    const __m256 result = _mm256_or_ps(_mm256_andnot_ps(signBit, magnitude), _mm256_and_ps(signBit, t));
+    _mm256_storeu_ps(out, _mm256_mul_ps(result, norm));
+}
+
+__attribute__((target("avx2"))) void saturateAvx2(const float* in, float* out, int32_t n, float k, float norm)
+{
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        saturate8(in + i, out + i, _mm256_set1_ps(k), _mm256_set1_ps(norm));
+    // Back to four lanes for the rest: no transition penalty once the upper halves are clean.
+    _mm256_zeroupper();
+    if (i < n)
+        saturateSse2(in + i, out + i, n - i, k, norm);
+}
+
+// Two channels in one pass: the chains of divisions of the one overlap those of the other, where a
+// pass over one channel of a short block waits on its own.
+__attribute__((target("avx2"))) void saturateAvx2Pair(const SaturatorStream& a, const SaturatorStream& b, int32_t n)
+{
+    const __m256 ka = _mm256_set1_ps(a.k), na = _mm256_set1_ps(a.norm);
+    const __m256 kb = _mm256_set1_ps(b.k), nb = _mm256_set1_ps(b.norm);
+    // In locals: the stores could otherwise alias the streams.
+    const float* const inA = a.in;
+    const float* const inB = b.in;
+    float* const outA = a.out;
+    float* const outB = b.out;
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        const __m256 t = _mm256_mul_ps(_mm256_loadu_ps(in + i), _mm256_set1_ps(k));
-        const __m256 u = _mm256_andnot_ps(signBit, t);
-        const __m256 direct = _mm256_cmp_ps(u, _mm256_set1_ps(sixthPi), _CMP_LE_OS);
-        const __m256 complement = _mm256_cmp_ps(u, one, _CMP_GT_OS);
-        const __m256 v = _mm256_min_ps(_mm256_div_ps(one, u), u);
-        const __m256 region = _mm256_cmp_ps(v, _mm256_set1_ps(tanTwelfthPi), _CMP_GT_OS);
-        const __m256 shiftedArgument =
-            _mm256_div_ps(_mm256_sub_ps(v, tanSixth), _mm256_add_ps(_mm256_mul_ps(tanSixth, v), one));
-        const __m256 argument = select8(direct, u, select8(region, shiftedArgument, v));
-        const __m128 low = _mm256_cvtpd_ps(rational4(_mm256_cvtps_pd(_mm256_castps256_ps128(argument))));
-        const __m128 high = _mm256_cvtpd_ps(rational4(_mm256_cvtps_pd(_mm256_extractf128_ps(argument, 1))));
-        const __m256 y = _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
-        const __m256 shifted = select8(region, _mm256_add_ps(y, _mm256_set1_ps(sixthPi)), y);
-        const __m256 reduced = select8(complement, _mm256_sub_ps(_mm256_set1_ps(halfPi), shifted), shifted);
-        const __m256 magnitude = select8(direct, y, reduced);
-        const __m256 result = _mm256_or_ps(_mm256_andnot_ps(signBit, magnitude), _mm256_and_ps(signBit, t));
-        _mm256_storeu_ps(out + i, _mm256_mul_ps(result, _mm256_set1_ps(norm)));
+        saturate8(inA + i, outA + i, ka, na);
+        saturate8(inB + i, outB + i, kb, nb);
     }
-    // Back to four lanes for the rest: no transition penalty once the upper halves are clean.
     _mm256_zeroupper();
-    saturateSse2(in + i, out + i, n - i, k, norm);
+    if (i < n)
+    {
+        saturateSse2(a.in + i, a.out + i, n - i, a.k, a.norm);
+        saturateSse2(b.in + i, b.out + i, n - i, b.k, b.norm);
+    }
 }
 
 #endif
@@ -216,6 +257,19 @@ void saturate(const float* in, float* out, int32_t n, float k, float norm)
     }
 }
 
+void saturatePair(const SaturatorStream& a, const SaturatorStream& b, int32_t n)
+{
+#if defined(ZEVO_SATURATOR_AVX2) && defined(__SSE2__)
+    if (kernelInUse.load(std::memory_order_relaxed) == Saturator::Kernel::avx2)
+    {
+        saturateAvx2Pair(a, b, n);
+        return;
+    }
+#endif
+    saturate(a.in, a.out, n, a.k, a.norm);
+    saturate(b.in, b.out, n, b.k, b.norm);
+}
+
 } // namespace
 
 bool Saturator::isKernelAvailable(Kernel kernel)
@@ -253,7 +307,7 @@ float Saturator::beginBlock(int32_t frames)
     return s;
 }
 
-void Saturator::saturateBlock(float s, const float* in, float* out, int32_t frames)
+void Saturator::useCurve(float s)
 {
     // A steady amount keeps its curve from block to block.
     if (s != curve_.amount)
@@ -262,6 +316,11 @@ void Saturator::saturateBlock(float s, const float* in, float* out, int32_t fram
         const double g = std::pow(tenToThePoint3, static_cast<double>(s));
         curve_ = {s, k, static_cast<float>(g / atanApprox(k))};
     }
+}
+
+void Saturator::saturateBlock(float s, const float* in, float* out, int32_t frames)
+{
+    useCurve(s);
     saturate(in, out, frames, curve_.k, curve_.norm);
 }
 
@@ -295,13 +354,38 @@ const Saturator::Channel& Saturator::processOrPass(const Channel& input, Channel
     return output;
 }
 
-const float* Saturator::processOrPass(const float* input, float* room, int32_t frames)
+const float* Saturator::beginAndSaturate(const float* input, float* room, int32_t frames)
 {
     const float s = beginBlock(frames);
     if (s == 0.0f)
         return input;
     saturateBlock(s, input, room, frames);
     return room;
+}
+
+void Saturator::beginAndSaturatePair(Saturator& left, Saturator& right, const float* const input[2],
+                                     float* const room[2], int32_t frames, const float* result[2])
+{
+    Saturator* const pair[2] = {&left, &right};
+    SaturatorStream streams[2] = {};
+    int32_t moving = 0;
+    for (int32_t c = 0; c < 2; ++c)
+    {
+        result[c] = input[c];
+        Saturator& saturator = *pair[c];
+        if (saturator.isPassing())
+            continue;
+        const float s = saturator.beginBlock(frames);
+        if (s == 0.0f)
+            continue;
+        saturator.useCurve(s);
+        streams[moving++] = {input[c], room[c], saturator.curve_.k, saturator.curve_.norm};
+        result[c] = room[c];
+    }
+    if (moving == 2)
+        saturatePair(streams[0], streams[1], frames);
+    else if (moving == 1)
+        saturate(streams[0].in, streams[0].out, frames, streams[0].k, streams[0].norm);
 }
 
 } // namespace zevo

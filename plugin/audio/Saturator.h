@@ -49,7 +49,31 @@ public:
     // The same on bare samples, for a caller that has no channels at hand: frames samples of input
     // into room, which holds at least as many; the answer is the input itself at amount exactly 0,
     // else room.
-    const float* processOrPass(const float* input, float* room, int32_t frames);
+    const float* processOrPass(const float* input, float* room, int32_t frames)
+    {
+        return isPassing() ? input : beginAndSaturate(input, room, frames);
+    }
+    // At amount exactly 0 with no new amount waiting and no ramp or hold to start: the next block
+    // passes its input as it is and changes nothing.
+    bool isPassing() const
+    {
+        return requested_.isEmpty() && amount_.isDone() && amount_.isHeld() == isBypassed() &&
+               amount_.getCurrent() == 0.0f;
+    }
+    // Two saturators' blocks on bare samples (the two channels of a stereo input), each the same as
+    // its own processOrPass: result[c] is input[c] or room[c]. The kernel then takes both channels in
+    // one pass.
+    static void processOrPass(Saturator& left, Saturator& right, const float* const input[2], float* const room[2],
+                              int32_t frames, const float* result[2])
+    {
+        if (left.isPassing() && right.isPassing())
+        {
+            result[0] = input[0];
+            result[1] = input[1];
+            return;
+        }
+        beginAndSaturatePair(left, right, input, room, frames, result);
+    }
     // Bypass takes effect at the next block; nothing is transmitted.
     void update() override;
 
@@ -67,7 +91,13 @@ private:
 
     // Takes the block's bypass and target and moves the ramp on; the amount of the block.
     float beginBlock(int32_t frames);
+    // The curve of the amount into curve_.
+    void useCurve(float amount);
     void saturateBlock(float amount, const float* in, float* out, int32_t frames);
+    static void beginAndSaturatePair(Saturator& left, Saturator& right, const float* const input[2],
+                                     float* const room[2], int32_t frames, const float* result[2]);
+    // processOrPass on bare samples once the block may move the amount.
+    const float* beginAndSaturate(const float* input, float* room, int32_t frames);
 
     ValueSmoother amount_{512, 0.0f};
     Curve curve_; // audio side

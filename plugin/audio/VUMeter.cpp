@@ -2,8 +2,6 @@
 
 #include "foundation/System.h"
 
-#include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 namespace zevo
@@ -27,22 +25,31 @@ const double slowFall = 0.35714285714285715 * std::log(slowFallBase);
 const double even4 = 3.3333333333333335 * std::log(hundredthBase);
 const double fall5 = 5.0 * std::log(hundredthBase);
 
-// The part of the difference to the new value that remains after dt seconds.
-double remaining(int32_t mode, bool rising, double dt)
+// The parts of the difference to the new value that remain after dt seconds, rising and falling.
+struct Remaining
+{
+    double rising;
+    double falling;
+};
+
+Remaining remaining(int32_t mode, double dt)
 {
     switch (mode)
     {
     case 0:
-        return std::exp((rising ? fastRise : fall0) * dt);
+        return {std::exp(fastRise * dt), std::exp(fall0 * dt)};
     case 1:
-        return std::exp((rising ? fastRise : fall1) * dt);
+        return {std::exp(fastRise * dt), std::exp(fall1 * dt)};
     case 2:
     case 3:
-        return std::exp((rising ? slowRise : slowFall) * dt);
+        return {std::exp(slowRise * dt), std::exp(slowFall * dt)};
     case 4:
-        return std::exp(even4 * dt);
+    {
+        const double both = std::exp(even4 * dt);
+        return {both, both};
+    }
     default:
-        return rising ? 0.0 : std::exp(fall5 * dt);
+        return {0.0, std::exp(fall5 * dt)};
     }
 }
 
@@ -62,57 +69,18 @@ void VUMeter::setMode(int32_t value)
     lastTime_.store(System::getTime());
 }
 
-float VUMeter::getPeak() const
-{
-    return peak_.load();
-}
-
 VUMeter::Moment::Moment() : Moment(System::getTime()) {}
 
-void VUMeter::Moment::learn(Known& known, int32_t mode, bool rising, double dt)
+void VUMeter::Moment::learn(Known& known, int32_t mode, double dt)
 {
-    known = {dt, zevo::remaining(mode, rising, dt)};
-}
-
-inline float VUMeter::ballistics(float value, double dt, Moment& moment) const
-{
-    const float current = getLevel();
-    const float difference = value - current;
-    const double c = moment.remaining(getMode(), value > current, dt);
-    const float next = static_cast<float>(current + (1.0 - c) * difference);
-    // Long silence would decay into denormals, which read differently depending on the thread's
-    // flush modes.
-    return next < FLT_MIN ? 0.0f : next;
+    const Remaining parts = zevo::remaining(mode, dt);
+    known = {dt, parts.rising, parts.falling};
 }
 
 void VUMeter::update(float value)
 {
     Moment moment;
     update(value, moment);
-}
-
-void VUMeter::update(float value, Moment& moment)
-{
-    const double now = moment.getTime();
-    const double dt = std::max(now - lastTime_.load(), 0.0);
-    if (value > maximum_)
-        value = maximum_;
-    if (!(value > 0.0f))
-        value = 0.0f;
-    level_.store(ballistics(value, dt, moment));
-    lastTime_.store(now);
-
-    const float countdown = static_cast<float>(holdCountdown_.load() - dt);
-    if (countdown < 0.0f)
-    {
-        peak_.store(value);
-        holdCountdown_.store(getHoldTime());
-    }
-    else
-    {
-        peak_.store(std::max(peak_.load(), value));
-        holdCountdown_.store(countdown);
-    }
 }
 
 void VUMeter::reset()

@@ -4,7 +4,11 @@
 #include "plugin/audio/FiniteSetting.h"
 #include "realtime/RelaxedAtomic.h"
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cstddef>
+#include <cstdint>
 
 
 namespace zevo
@@ -36,24 +40,27 @@ public:
         // The part of a difference that remains after dt seconds.
         double remaining(int32_t mode, bool rising, double dt)
         {
-            Known& known = known_[size_t(mode >= 0 && mode < 6 ? mode : 5) * 2 + (rising ? 1 : 0)];
+            // Both directions are learnt at once: which one the meters of a block take follows the
+            // signal, and a branch on it would be mispredicted.
+            Known& known = known_[size_t(mode >= 0 && mode < 6 ? mode : 5)];
             if (known.dt != dt)
-                learn(known, mode, rising, dt);
-            return known.remaining;
+                learn(known, mode, dt);
+            return rising ? known.rising : known.falling;
         }
 
     private:
         struct Known
         {
             double dt = -1.0; // none yet
-            double remaining = 0.0;
+            double rising = 0.0;
+            double falling = 0.0;
         };
 
-        static void learn(Known& known, int32_t mode, bool rising, double dt);
+        static void learn(Known& known, int32_t mode, double dt);
 
         double now_;
-        // By mode (every other mode as 5) and direction.
-        std::array<Known, 12> known_{};
+        // By mode (every other mode as 5).
+        std::array<Known, 6> known_{};
     };
 
     explicit VUMeter(Radio* parent = nullptr);
@@ -66,7 +73,7 @@ public:
     void setMode(int32_t mode);
     int32_t getMode() const { return mode_.load(); }
     float getLevel() const { return level_.load(); }
-    virtual float getPeak() const;
+    virtual float getPeak() const { return peak_.load(); }
     // A time that is not finite counts as 0.
     void setHoldTime(float seconds) { holdTime_.store(finiteSetting(seconds)); }
     float getHoldTime() const { return holdTime_.load(); }
@@ -74,7 +81,7 @@ public:
     // Feeds one value, clamped to [0, 10^0.3] (NaN counts as 0), now.
     void update(float value);
     // The same at the moment.
-    void update(float value, Moment& moment);
+    inline void update(float value, Moment& moment);
     // Level, peak and hold countdown back to 0.
     void reset() override;
     // The meter writes no samples: the output's length becomes 0.
@@ -86,6 +93,8 @@ public:
     int32_t analyse(Channel& channel) { return processInPlace(channel); }
     // The same at the moment.
     int32_t analyse(const Channel& channel, Moment& moment);
+    // The same on bare samples.
+    void analyse(const float* samples, int32_t count, Moment& moment) { update(detectBlock(samples, count), moment); }
 
     // The detector: the next accumulated value after one sample.
     virtual float detect(float accumulated, float sample) const = 0;
@@ -95,7 +104,7 @@ protected:
     virtual float detectBlock(const float* samples, int32_t count) const;
 
 private:
-    float ballistics(float value, double dt, Moment& moment) const;
+    inline float ballistics(float value, double dt, Moment& moment) const;
 
     RelaxedAtomic<int32_t> mode_{5};
     RelaxedAtomic<float> level_{0.0f};
@@ -118,5 +127,41 @@ public:
 protected:
     float detectBlock(const float* samples, int32_t count) const override;
 };
+
+// Inline: an engine feeds several meters every block.
+inline float VUMeter::ballistics(float value, double dt, Moment& moment) const
+{
+    const float current = getLevel();
+    const float difference = value - current;
+    const double c = moment.remaining(getMode(), value > current, dt);
+    const float next = static_cast<float>(current + (1.0 - c) * difference);
+    // Long silence would decay into denormals, which read differently depending on the thread's
+    // flush modes.
+    return next < FLT_MIN ? 0.0f : next;
+}
+
+inline void VUMeter::update(float value, Moment& moment)
+{
+    const double now = moment.getTime();
+    const double dt = std::max(now - lastTime_.load(), 0.0);
+    if (value > maximum_)
+        value = maximum_;
+    if (!(value > 0.0f))
+        value = 0.0f;
+    level_.store(ballistics(value, dt, moment));
+    lastTime_.store(now);
+
+    const float countdown = static_cast<float>(holdCountdown_.load() - dt);
+    if (countdown < 0.0f)
+    {
+        peak_.store(value);
+        holdCountdown_.store(getHoldTime());
+    }
+    else
+    {
+        peak_.store(std::max(peak_.load(), value));
+        holdCountdown_.store(countdown);
+    }
+}
 
 } // namespace zevo

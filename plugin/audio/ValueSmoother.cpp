@@ -28,11 +28,6 @@ void ValueSmoother::setTarget(float value)
         startRamp(value);
 }
 
-bool ValueSmoother::isDone() const
-{
-    return static_cast<uint32_t>(position_) >= static_cast<uint32_t>(length_);
-}
-
 void ValueSmoother::hold(bool on)
 {
     if (on == held_)

@@ -28,7 +28,7 @@ public:
     void setHoldValue(float value) { holdValue_ = finiteSetting(value); }
     int32_t getLength() const { return length_; }
     void setLength(int32_t samples) { length_ = samples; }
-    bool isDone() const;
+    bool isDone() const { return static_cast<uint32_t>(position_) >= static_cast<uint32_t>(length_); }
     bool isHeld() const { return held_; }
     // On: ramps to the hold value, remembering the target. Off: ramps back to it.
     void hold(bool on);

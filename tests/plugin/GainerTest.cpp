@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 
@@ -89,6 +92,58 @@ TEST(Gainer, RampTimeFollowsTheHostRate)
     EXPECT_NEAR(g[240], 0.5f, 1e-5f); // the gain accumulates in float
     EXPECT_EQ(gainer.getGainSmoother().getLength(), 480);
     EXPECT_EQ(gains(gainer, 4), std::vector<float>(4, 0.0f));
+}
+
+TEST(Gainer, BareSamplesAndGainsSetBetweenBlocksGoAsChannelsAndSetGain)
+{
+    // A gainer told on its own side between blocks, processing bare samples, against a twin told
+    // through setGain on channels: the same samples, the same ramp. A request of another thread
+    // that still waits (a reset here) keeps its place before the gain.
+    struct Step
+    {
+        enum Kind
+        {
+            gain,
+            resetThenGain,
+            bypassThenGain,
+            clearBypass,
+        } kind;
+        float value;
+        int32_t frames;
+    };
+    const Step steps[] = {{Step::gain, 0.5f, 256},          {Step::gain, 0.5f, 64},          {Step::gain, 0.8f, 100},
+                          {Step::resetThenGain, 0.25f, 300}, {Step::gain, 0.25f, 512},        {Step::bypassThenGain, 0.9f, 128},
+                          {Step::clearBypass, 0.0f, 512},   {Step::gain, 2.0f, 7},           {Step::gain, NAN, 64}};
+    Gainer between, reference;
+    int32_t index = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(index++);
+        for (Gainer* gainer : {&between, &reference})
+        {
+            if (step.kind == Step::resetThenGain)
+                gainer->reset();
+            if (step.kind == Step::bypassThenGain)
+                gainer->setFlags(Effect::bypassFlag, true);
+            if (step.kind == Step::clearBypass)
+                gainer->setFlags(Effect::bypassFlag, false);
+        }
+        if (step.kind != Step::clearBypass)
+        {
+            between.setGainBetweenBlocks(step.value);
+            reference.setGain(step.value);
+        }
+        EXPECT_EQ(between.getGain(), reference.getGain());
+        std::vector<float> samples(static_cast<size_t>(step.frames));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 1.0f - 0.001f * float(i);
+        Channel channel = holding(samples);
+        between.processInPlace(samples.data(), step.frames);
+        reference.processInPlace(channel);
+        EXPECT_EQ(samples, valid(channel));
+        EXPECT_EQ(between.getGainSmoother().getCurrent(), reference.getGainSmoother().getCurrent());
+        EXPECT_EQ(between.getGainSmoother().getTarget(), reference.getGainSmoother().getTarget());
+    }
 }
 
 TEST(Gainer, NeverWritesPastASmallerOutput)

@@ -224,6 +224,71 @@ TEST(Saturator, ProcessOrPassLeavesTheCopyOutAtAmountZero)
     }
 }
 
+TEST(Saturator, APairOfChannelsGivesWhatEachGivesAlone)
+{
+    // Both channels of a stereo input in one pass, against a twin of each on its own: the same
+    // samples to the bit, the same ramps, and the input itself where a channel passes. Amounts that
+    // differ between the channels, ramps, and block lengths that leave a tail to each kernel width.
+    struct Case
+    {
+        float left, right;
+        int32_t frames;
+    };
+    const Case cases[] = {{0.0f, 0.0f, 64}, {0.6f, 0.0f, 64}, {0.0f, 0.8f, 37}, {0.5f, 0.8f, 64}, {1.0f, 0.3f, 45}};
+    const auto bits = [](const float* samples, int32_t n) {
+        std::vector<uint32_t> words(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i)
+            words[static_cast<size_t>(i)] = std::bit_cast<uint32_t>(samples[i]);
+        return words;
+    };
+    const Saturator::Kernel widest = Saturator::useKernel(Saturator::Kernel::portable);
+    for (const Saturator::Kernel kernel : {Saturator::Kernel::portable, Saturator::Kernel::sse2, Saturator::Kernel::avx2})
+    {
+        if (!Saturator::isKernelAvailable(kernel))
+            continue;
+        Saturator::useKernel(kernel);
+        for (const Case& c : cases)
+        {
+            Saturator left, right, aloneLeft, aloneRight;
+            left.setAmount(c.left);
+            aloneLeft.setAmount(c.left);
+            right.setAmount(c.right);
+            aloneRight.setAmount(c.right);
+            for (int32_t block = 0; block < 12; ++block) // ramping, then settled
+            {
+                std::vector<float> inputs[2], rooms[2], aloneRooms[2];
+                for (int32_t ch = 0; ch < 2; ++ch)
+                {
+                    for (int32_t i = 0; i < c.frames; ++i)
+                        inputs[ch].push_back(std::sin(0.37f * float(i + 11 * block + 5 * ch)) * (1.5f + 0.1f * float(ch)));
+                    rooms[ch].assign(inputs[ch].size(), 9.0f);
+                    aloneRooms[ch].assign(inputs[ch].size(), 9.0f);
+                }
+                const float* const in[2] = {inputs[0].data(), inputs[1].data()};
+                float* const room[2] = {rooms[0].data(), rooms[1].data()};
+                const float* result[2] = {};
+                Saturator::processOrPass(left, right, in, room, c.frames, result);
+                const float* const alone[2] = {aloneLeft.processOrPass(in[0], aloneRooms[0].data(), c.frames),
+                                               aloneRight.processOrPass(in[1], aloneRooms[1].data(), c.frames)};
+                for (int32_t ch = 0; ch < 2; ++ch)
+                {
+                    SCOPED_TRACE(testing::Message() << "kernel " << int(kernel) << " amounts " << c.left << "/"
+                                                    << c.right << " block " << block << " channel " << ch);
+                    EXPECT_EQ(result[ch], alone[ch] == in[ch] ? in[ch] : room[ch]);
+                    EXPECT_EQ(bits(result[ch], c.frames), bits(alone[ch], c.frames));
+                    if (result[ch] == in[ch])
+                    {
+                        EXPECT_EQ(rooms[ch], std::vector<float>(inputs[ch].size(), 9.0f));
+                    }
+                }
+                EXPECT_EQ(left.getAmountSmoother().getCurrent(), aloneLeft.getAmountSmoother().getCurrent());
+                EXPECT_EQ(right.getAmountSmoother().getCurrent(), aloneRight.getAmountSmoother().getCurrent());
+            }
+        }
+    }
+    Saturator::useKernel(widest);
+}
+
 TEST(Saturator, NeverWritesPastASmallerOutput)
 {
     Saturator saturator;

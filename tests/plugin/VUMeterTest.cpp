@@ -115,6 +115,9 @@ TEST_F(VUMeterTest, MetersFedAtOneMomentReadAsIfFedAlone)
     VUMeter::Moment moment;
     EXPECT_EQ(meter.analyse(block, moment), 2);
     EXPECT_EQ(meter.getLevel(), 0.75f);
+    const float samples[] = {0.5f, -0.875f, NAN};
+    meter.analyse(samples, 3, moment);
+    EXPECT_EQ(meter.getLevel(), 0.875f);
 }
 
 TEST_F(VUMeterTest, ThePeakIsHeldForTheHoldTime)
