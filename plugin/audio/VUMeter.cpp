@@ -23,7 +23,6 @@ const double fall1 = 0.5882352941176471 * std::log(tenth);
 const double slowRise = 100.0 * std::log(0.8);
 const double slowFall = 0.35714285714285715 * std::log(slowFallBase);
 const double even4 = 3.3333333333333335 * std::log(hundredthBase);
-const double fall5 = 5.0 * std::log(hundredthBase);
 
 // The parts of the difference to the new value that remain after dt seconds, rising and falling.
 struct Remaining
@@ -43,13 +42,11 @@ Remaining remaining(int32_t mode, double dt)
     case 2:
     case 3:
         return {std::exp(slowRise * dt), std::exp(slowFall * dt)};
-    case 4:
+    default: // 4; mode 5 is learnt from it
     {
         const double both = std::exp(even4 * dt);
         return {both, both};
     }
-    default:
-        return {0.0, std::exp(fall5 * dt)};
     }
 }
 
@@ -73,8 +70,19 @@ VUMeter::Moment::Moment() : Moment(System::getTime()) {}
 
 void VUMeter::Moment::learn(Known& known, int32_t mode, double dt)
 {
+    if (mode < 0 || mode > 4)
+    {
+        // Mode 5 falls by 99 % in 0.2 s and mode 4 moves by 99 % in 0.3 s: the one's part is the
+        // other's to the power 1.5, so the meters of the two modes share one exp. Mode 5 rises at once.
+        Known& even = known_[4];
+        if (even.dt != dt)
+            learn(even, 4, dt);
+        const double part = even.parts[0];
+        known = {dt, {part * std::sqrt(part), 0.0}};
+        return;
+    }
     const Remaining parts = zevo::remaining(mode, dt);
-    known = {dt, parts.rising, parts.falling};
+    known = {dt, {parts.falling, parts.rising}};
 }
 
 void VUMeter::update(float value)

@@ -45,22 +45,22 @@ public:
             Known& known = known_[size_t(mode >= 0 && mode < 6 ? mode : 5)];
             if (known.dt != dt)
                 learn(known, mode, dt);
-            return rising ? known.rising : known.falling;
+            // An index, not a branch, for the same reason.
+            return known.parts[rising ? 1 : 0];
         }
 
     private:
         struct Known
         {
-            double dt = -1.0; // none yet
-            double rising = 0.0;
-            double falling = 0.0;
+            double dt = -1.0;       // none yet
+            double parts[2] = {};   // falling, rising
         };
 
-        static void learn(Known& known, int32_t mode, double dt);
+        void learn(Known& known, int32_t mode, double dt);
 
         double now_;
         // By mode (every other mode as 5).
-        std::array<Known, 6> known_{};
+        std::array<Known, 6> known_;
     };
 
     explicit VUMeter(Radio* parent = nullptr);
@@ -151,17 +151,13 @@ inline void VUMeter::update(float value, Moment& moment)
     level_.store(ballistics(value, dt, moment));
     lastTime_.store(now);
 
+    // Selects rather than branches: whether a block's value is above the held peak follows the signal.
     const float countdown = static_cast<float>(holdCountdown_.load() - dt);
-    if (countdown < 0.0f)
-    {
-        peak_.store(value);
-        holdCountdown_.store(getHoldTime());
-    }
-    else
-    {
-        peak_.store(std::max(peak_.load(), value));
-        holdCountdown_.store(countdown);
-    }
+    const bool expired = countdown < 0.0f;
+    const float held = peak_.load();
+    const float higher = held < value ? value : held;
+    peak_.store(expired ? value : higher);
+    holdCountdown_.store(expired ? getHoldTime() : countdown);
 }
 
 } // namespace zevo
