@@ -289,7 +289,10 @@ void Saturator::setAmount(float value)
     requested_.post(finiteSetting(value));
 }
 
-void Saturator::update() {}
+void Saturator::update()
+{
+    bypassed_.store(isBypassed());
+}
 
 int32_t Saturator::processInPlace(Channel& channel)
 {
@@ -299,7 +302,7 @@ int32_t Saturator::processInPlace(Channel& channel)
 float Saturator::beginBlock(int32_t frames)
 {
     // Hold before the new target: in that order a target set during bypass waits for its end.
-    amount_.hold(isBypassed());
+    amount_.hold(bypassed_.load());
     if (const ValueMailbox::Taken taken = requested_.take(); taken.posted)
         amount_.setTarget(taken.value);
     const float s = amount_.getCurrent();

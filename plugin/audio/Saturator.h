@@ -2,6 +2,7 @@
 
 #include "plugin/audio/Effect.h"
 #include "plugin/audio/ValueSmoother.h"
+#include "realtime/RelaxedAtomic.h"
 #include "realtime/ValueMailbox.h"
 
 namespace zevo
@@ -57,7 +58,7 @@ public:
     // passes its input as it is and changes nothing.
     bool isPassing() const
     {
-        return requested_.isEmpty() && amount_.isDone() && amount_.isHeld() == isBypassed() &&
+        return requested_.isEmpty() && amount_.isDone() && amount_.isHeld() == bypassed_.load() &&
                amount_.getCurrent() == 0.0f;
     }
     // Two saturators' blocks on bare samples (the two channels of a stereo input), each the same as
@@ -102,6 +103,9 @@ private:
     ValueSmoother amount_{512, 0.0f};
     Curve curve_; // audio side
     ValueMailbox requested_;
+    // The bypass bit as of the last update(), which every change of the flags runs: the blocks read
+    // it without the virtual getFlags().
+    RelaxedAtomic<bool> bypassed_{false};
 };
 
 } // namespace zevo
