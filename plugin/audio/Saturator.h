@@ -63,7 +63,7 @@ public:
     }
     // Two saturators' blocks on bare samples (the two channels of a stereo input), each the same as
     // its own processOrPass: result[c] is input[c] or room[c]. The kernel then takes both channels in
-    // one pass.
+    // one pass, so neither room may overlap the other channel's input.
     static void processOrPass(Saturator& left, Saturator& right, const float* const input[2], float* const room[2],
                               int32_t frames, const float* result[2])
     {

@@ -50,10 +50,12 @@ public:
         }
 
     private:
+        // Only dt is set up front: a moment is made every block, and the parts are read only once
+        // they have been learnt.
         struct Known
         {
-            double dt = -1.0;       // none yet
-            double parts[2] = {};   // falling, rising
+            double dt = -1.0; // none yet
+            double parts[2];  // falling, rising
         };
 
         void learn(Known& known, int32_t mode, double dt);
