@@ -1,5 +1,6 @@
 #include "controls/Control.h"
 
+#include "controls/ControlScrollbar.h"
 #include "controls/TimerAnimation.h"
 #include "documents/Dictionary.h"
 #include "documents/Parameter.h"
@@ -403,6 +404,11 @@ void Control::setSize(const Rect& r)
     if (r.atOrigin() == bounds_.atOrigin())
         return;
     setBounds(Rect(bounds_.left, bounds_.top, r.width(), r.height()));
+    // The scrollbars measure the content by the control's size.
+    if (horizontalScrollbar_)
+        horizontalScrollbar_->setContentSize(r.width());
+    if (verticalScrollbar_)
+        verticalScrollbar_->setContentSize(r.height());
     invalidate(true);
 }
 

@@ -86,6 +86,7 @@ public:
     float getMinimum() const { return minimum_; }
     float getMaximum() const { return maximum_; }
     float getDragSpeed() const { return dragSpeed_; }
+    void setDragSpeed(float speed) { dragSpeed_ = speed; }
     float getDetent() const { return detent_; }
     bool getWrap() const { return wrap_; }
     bool getInvert() const { return invert_; }

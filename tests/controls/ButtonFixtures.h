@@ -1,16 +1,13 @@
 #pragma once
 
-// What the tests of the buttons, texts and small controls share: a parameter tree with one parameter of
-// each kind they bind to, and a product description that names the product.
+// What the tests of the buttons, texts and small controls share: a module whose tree holds one parameter
+// of each kind they bind to, and a product description that names the product.
 
 #include "documents/Settings.h"
 #include "editor/Font.h"
-#include "foundation/File.h"
 #include "plugin/PluginInfo.h"
-#include "tests/support/TestFolder.h"
+#include "tests/controls/ControlFixtures.h"
 
-#include <fstream>
-#include <memory>
 #include <string>
 
 namespace zevo::test
@@ -18,14 +15,17 @@ namespace zevo::test
 
 // "Bypass" (bool), "Gain" (float, -24 to 24, at -6), "Voices" (1 to 16, default 4), "Mode" (three whole
 // choices, the second selected), "Curve" (two float choices), "Title" (text), and what the test adds.
-class ButtonTree
+class ButtonTree : public ModuleTree
 {
 public:
-    explicit ButtonTree(const std::string& more = "")
+    explicit ButtonTree(const std::string& more = "") : ModuleTree(entries() + more) {}
+
+    Settings* get() { return &tree(); }
+
+private:
+    static std::string entries()
     {
-        const std::string path = folder_.str() + "/Settings.xml";
-        std::ofstream(path) << R"(<dict><file-format value="0.7" /><parameters>
-<Bypass class="ParameterValue" type="bool" name="Bypass" automatable="true" scope="module" />
+        return R"(<Bypass class="ParameterValue" type="bool" name="Bypass" automatable="true" scope="module" />
 <Gain class="ParameterValue" type="float" name="Gain" minval="-24" defval="0" maxval="24" value="-6" automatable="true" scope="module" />
 <Voices class="ParameterValue" type="integer" name="Voices" minval="1" defval="4" maxval="16" scope="module" />
 <Mode class="ParameterEnum" type="integer" name="Mode" value="1" automatable="true" scope="module"><values>
@@ -33,20 +33,8 @@ public:
 <Curve class="ParameterEnum" type="float" name="Curve" scope="module"><values>
 <choice value="0.5" display="Soft" /><choice value="1.0" display="Hard" /></values></Curve>
 <Title class="ParameterText" name="Title" value="Untitled" scope="module" />
-)" << more << "</parameters></dict>";
-        tree_ = std::make_unique<Settings>(nullptr);
-        File file(path);
-        loaded_ = tree_->load(file).isSuccess();
+)";
     }
-
-    bool loaded() const { return loaded_; }
-    Settings* get() const { return tree_.get(); }
-    Parameter* find(const std::string& name) const { return tree_->findParameter(name, 0); }
-
-private:
-    TestFolder folder_;
-    std::unique_ptr<Settings> tree_;
-    bool loaded_ = false;
 };
 
 // The product as the version line sees it; installed for its lifetime.
