@@ -6,6 +6,7 @@
 #include "editor/ControlManager.h"
 #include "editor/DragDropTarget.h"
 #include "editor/EditorControl.h"
+#include "editor/EditorOverlays.h"
 #include "editor/Resources.h"
 #include "editor/SafeDelete.h"
 #include "editor/Window.h"
@@ -19,6 +20,7 @@
 #include "plugin/Module.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginInfo.h"
+#include "plugin/MidiMapper.h"
 #include "plugin/audio/Engine.h"
 
 #include <algorithm>
@@ -57,8 +59,11 @@ Editor::Editor(Plugin* plugin, const Module* module)
         user->getInt("KnobMode", knobMode_);
     }
 
+    midiMapper_ = std::make_unique<MidiMapper<EditorControl*>>(this);
     if (PluginInfo* description = getPluginInfo())
         controlManager_.reset(description->createControlManager(this));
+    if (controlManager_)
+        info_ = controlManager_->createInfoOverlay();
 
     std::string controls = "Controls.xml";
     if (const Preferences* machine = getSystemPreferences())
@@ -66,7 +71,7 @@ Editor::Editor(Plugin* plugin, const Module* module)
     File file(controls);
     if (const Resources* resources = processResources())
         file = resources->getSkinFile(file);
-    if (!loadControls(file))
+    if (!loadControlsOrReport(file))
         return; // reported there, once
 
     if (user)
@@ -92,8 +97,10 @@ Editor::~Editor()
         plugin_->removeCPUMeter(Plugin::meterEngine);
         plugin_->removeCPUMeter(Plugin::meterMidi);
     }
-    controlManager_.reset();
     clearControls();
+    info_.reset();
+    controlManager_.reset();
+    midiMapper_.reset();
 }
 
 void Editor::init()
@@ -125,11 +132,15 @@ void Editor::open(platform::WindowHandle parent, const Rect& bounds)
     if (Logger* logger = getLogger())
         logger->log(1, "opening editor\n  [%p] Canvas\n  [%p] Window\n  [%p] Parent", static_cast<void*>(canvas),
                     static_cast<void*>(window), parent);
+    if (info_)
+        info_->startTimer();
     invalidate(getBounds());
 }
 
 void Editor::close()
 {
+    if (info_)
+        info_->stopTimers();
     const CriticalSection::Guard guard(paintLock_);
     safeDelete(canvas_);
     if (Window* window = window_.load())
@@ -378,11 +389,34 @@ void Editor::setRootControl(std::unique_ptr<EditorControl> root)
     root_ = std::move(root);
 }
 
+void Editor::forgetControls()
+{
+    hover_ = nullptr;
+    captured_ = nullptr;
+    mouseCaptured_ = false;
+    focused_ = nullptr;
+    focusRequest_ = nullptr;
+    background_ = nullptr;
+    if (help_)
+    {
+        help_->disable();
+        help_->cancel();
+    }
+    help_ = nullptr;
+    if (info_)
+        info_->setDisplay(nullptr);
+    if (midiMapper_)
+        for (const auto& [controller, target] : std::map<int32_t, EditorControl*>(midiMapper_->getAssignments()))
+            midiMapper_->assign(controller, nullptr);
+}
+
 void Editor::clearControls()
 {
+    forgetControls();
     while (!controls_.empty())
         removeControl(controls_.back());
     root_.reset();
+    unattached_.clear();
 }
 
 EditorControl* Editor::findTargetAt(const Point& point)
@@ -418,11 +452,142 @@ bool Editor::loadControls(const File& file)
     File source(file);
     Dictionary description;
     if (description.load(source))
-        return true; // the controls themselves come from the control manager's table of types
+    {
+        errorLogged_ = false;
+        createControls(description, nullptr);
+        return true;
+    }
     if (Logger* logger = getLogger())
         logger->logError(3, ErrorImportFailed(__PRETTY_FUNCTION__, file));
     System::showError(msgControlsLoadError);
     return false;
+}
+
+void Editor::createControls(const Dictionary& description, EditorControl* parent)
+{
+    const uint32_t count = description.getArraySize("controls");
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        try
+        {
+            const Dictionary::View item = description.getArrayItem("controls", i);
+            if (!item || !controlManager_)
+                continue;
+            std::unique_ptr<EditorControl> made(controlManager_->createFromDictionary(*item));
+            if (!made)
+                continue;
+            EditorControl* control = made.get();
+            if (parent)
+                parent->adoptChild(made.release());
+            control->read(*item);
+
+            const std::string id = control->getId();
+            if (id == "special::background")
+            {
+                background_ = control;
+                EditorControl* root = control;
+                if (showCPUMeters_ && !parent)
+                {
+                    logText(0, "adding debug controls...");
+                    if (EditorControl* debug = controlManager_->createDebugInfo(control))
+                    {
+                        logText(0, "attaching performance meters...");
+                        static_cast<void>(made.release()); // the container owns the background now
+                        made.reset(debug);
+                        root = debug;
+                    }
+                }
+                if (!parent)
+                {
+                    // A file naming several backgrounds: the last one wins, the earlier trees wait
+                    // for the next load to go.
+                    if (root_)
+                        unattached_.push_back(std::move(root_));
+                    root_ = std::move(made);
+                }
+                setBounds(root->getAbsoluteRect());
+                if (Logger* logger = getLogger())
+                    logger->log(2, "plugin size is %dx%d", bounds_.width(), bounds_.height());
+                control->setZOrder(255);
+            }
+            else if (id == "special::help")
+            {
+                help_ = dynamic_cast<HelpDisplay*>(control);
+                control->setZOrder(1);
+            }
+            else if (id == "special::textdisplay" && info_)
+            {
+                info_->setDisplay(control);
+                addVersionLine();
+            }
+            // A top-level control that is not the root: the editor keeps it, so it goes with the tree.
+            if (made)
+                unattached_.push_back(std::move(made));
+
+            int32_t controller = 0;
+            if (item->get("midi", controller) && control->isValueControl())
+            {
+                midiMapper_->assign(controller, control);
+                float position = 0.0f;
+                if (item->get("defval", position))
+                    control->setPosition(position);
+            }
+            addControl(control);
+            createControls(*item, control);
+            control->sortChildren();
+        }
+        catch (const Error& error)
+        {
+            // Logged once, where it arose; the levels above pass it on.
+            if (!errorLogged_)
+                if (Logger* logger = getLogger())
+                    logger->logError(3, error);
+            errorLogged_ = true;
+            throw;
+        }
+    }
+}
+
+void Editor::addVersionLine()
+{
+    const PluginInfo* product = getPluginInfo();
+    if (!product || !info_)
+        return;
+    static const char* const suffixes[] = {" Debug Build", " Alpha", " Beta"};
+    const int32_t kind = product->getBuildType();
+    const std::string line = product->getProductName() + " " + product->getVersionText();
+    if (kind >= PluginInfo::buildDevelopment && kind <= PluginInfo::buildBeta)
+        info_->addText(this, line + suffixes[kind], 0, 0);
+    else if (kind == PluginInfo::buildRelease)
+        info_->addText(this, line + " by " + product->getMakerName(), 0, 0);
+}
+
+EditorControl* Editor::cloneControl(EditorControl* source)
+{
+    EditorControl* copy = source ? source->clone() : nullptr;
+    EditorControl* parent = source ? source->getParentControl() : nullptr;
+    if (!copy || !parent)
+        return copy;
+    parent->adoptChild(copy);
+    parent->sortChildren();
+    addControl(copy);
+    return copy;
+}
+
+bool Editor::loadControlsOrReport(const File& file)
+{
+    try
+    {
+        return loadControls(file);
+    }
+    catch (const Error&)
+    {
+        // Logged where it was thrown. No half-built panel is left: the editor shows nothing rather
+        // than a part of its controls.
+        clearControls();
+        System::showError(msgControlsLoadError);
+        return false;
+    }
 }
 
 // --- Settings ------------------------------------------------------------------------------------------
@@ -485,9 +650,17 @@ void Editor::setCurrentModule(int32_t index)
 
 // --- What the plug-in asks of its editor -------------------------------------------------------------
 
-void Editor::showInfo(const void*, const std::string&, int32_t) {}
+void Editor::showInfo(const void* id, const std::string& text, int32_t time)
+{
+    if (info_)
+        info_->addText(id, text, 1, time); // a transient message, over the standing lines
+}
 
-void Editor::hideInfo(const void*) {}
+void Editor::hideInfo(const void* id)
+{
+    if (info_)
+        info_->removeText(id);
+}
 
 void Editor::programChanged(int32_t) {}
 

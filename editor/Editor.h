@@ -25,13 +25,19 @@ class Canvas;
 class DragDropTarget;
 class Color;
 class ControlManager;
+class Dictionary;
 class EditorControl;
+class HelpDisplay;
+class InfoOverlay;
 class Message;
 class Module;
 class Parameter;
 class Plugin;
+class PopupMenu;
 class Program;
 class Window;
+template <class T>
+class MidiMapper;
 
 namespace platform
 {
@@ -52,10 +58,37 @@ class DrawContext;
 // canvas and the controls. Any thread may call addDirtyRect and postMessage. Locks: the paint lock (a
 // repaint, and close), then the dirty lock (released before painting); the ring lock only after the
 // paint lock is released, held while the posted messages are delivered.
+//
+// Input: the window's events arrive at receive. The mouse is routed to the control under it (the
+// hover control) or, from a press the control takes until the release, to that control (the captured
+// one); the points reach controls in their own coordinates. A right press that no control takes opens
+// the context menu. The editor's MIDI mapper moves the value controls the controls file assigns to
+// controllers.
 class Editor : public Radio, public WindowOwner, public PluginEditor
 {
 public:
     static constexpr int32_t ringSize = 20;
+
+    // Window message ids the editor sends or takes beside the window's own (WindowMessage's).
+    static constexpr int32_t idDragStep = 3009; // the value points to the movement since the last step
+    static constexpr int32_t idSecondWheel = 3010;
+    static constexpr int32_t idMouseEntered = 3012;
+    static constexpr int32_t idMouseLeft = 3014;
+    static constexpr int32_t idRepaint = 3015; // the value may point to a rectangle
+    static constexpr int32_t idRunIdle = 3023;
+    static constexpr int32_t idForwardEvent = 3024; // the value points to the platform's event
+    static constexpr int32_t idFilterEvent = 3025;
+    static constexpr int32_t idDeviceContext = 3026;
+    // Control message ids beside ControlMessage's own.
+    static constexpr int32_t idHideTooltip = 12;
+    static constexpr int32_t idMenuCommand = 13; // the entry's id as a 64-bit value
+    // The editor's menu commands.
+    static constexpr int64_t commandTooltips = 1004;
+    static constexpr int64_t commandCpuMeters = 1006;
+    static constexpr int64_t commandDiagnostics = 1007;
+    static constexpr int64_t commandCrashReport = 1008;
+    static constexpr int64_t commandSkins = 1009;
+    static constexpr int64_t commandFirstSkin = 1100; // + the skin's position in the menu
 
     // The module becomes the editor's bus parent. Reads the user values "ShowEditor" (stored false: no
     // controls, nothing more is set up), "EditorRedrawRate", "ShowCPUMeters", "KnobMode" and
@@ -144,8 +177,53 @@ public:
     ControlManager* getControlManager() const { return controlManager_.get(); }
 
     // Reads the controls file of the skin and builds the tree from it; false, reported once, when the
-    // file does not load.
+    // file does not load. The old tree goes first, with every pointer the editor kept into it.
     bool loadControls(const File& file);
+    // The controls of the description's "controls" under the parent (none: top level), and their
+    // children, each made by the control manager, adopted by the parent, reading its entry; the ids
+    // "special::background", "special::help" and "special::textdisplay" get their roles, "midi"
+    // assigns a controller to a value control (and "defval" gives it its position). What the factory
+    // throws is logged and thrown on.
+    void createControls(const Dictionary& description, EditorControl* parent);
+    // A copy of the control, attached beside it (the parent's children sorted again) and in the list;
+    // without a parent, or when the control makes no copy, the copy (or null) unattached.
+    EditorControl* cloneControl(EditorControl* source);
+    EditorControl* getBackgroundControl() const { return background_; }
+    HelpDisplay* getHelpControl() const { return help_; }
+    InfoOverlay* getInfoOverlay() const { return info_.get(); }
+    // Null when the editor is not shown.
+    MidiMapper<EditorControl*>* getMidiMapper() const { return midiMapper_.get(); }
+
+    // --- Input ------------------------------------------------------------------------------------
+
+    // Window events, menu commands, MIDI controllers, parameter and resource changes; false for
+    // everything while closed.
+    bool receive(Message& message) override;
+    // The keyboard focus goes to the nearest control with a small form of its own, from the control
+    // up; without one the control is only remembered.
+    virtual void setFocus(EditorControl* control);
+    EditorControl* getFocusedControl() const { return focused_; }
+    // The control last asked for (the drops go to it).
+    EditorControl* getFocusRequest() const { return focusRequest_; }
+    bool hasKeyboardFocus() const;
+    bool isMouseCaptured() const { return mouseCaptured_; }
+    EditorControl* getHoverControl() const { return hover_; }
+    EditorControl* getCapturedControl() const { return captured_; }
+    Parameter* getCapturedParameter() const;
+    // The last press point (window coordinates).
+    Point getMousePosition() const { return pressPoint_; }
+    // ControlMessage idGestureBegin / idGestureEnd to the listeners, the control in the value: one
+    // press-to-release is one edit for the host.
+    virtual void controlPressed(EditorControl* control, const Point& point);
+    virtual void controlReleased(EditorControl* control, const Point& point);
+    // The platform's event (a key) to the hover control; false without one.
+    virtual bool forwardWindowEvent(void* event);
+    virtual bool filterWindowEvent(void* event);
+    // Appends the editor's entries to a context menu being built: tooltips and, with several skins,
+    // the skins.
+    virtual void showContextMenu(PopupMenu& menu, const Point& point);
+    // Alive as long as the editor: what runs a modal loop checks it afterwards.
+    std::weak_ptr<const void> getLifeToken() const { return lifeToken_; }
 
     // --- Settings -------------------------------------------------------------------------------
 
@@ -202,6 +280,27 @@ protected:
     void drainMessages();
 
 private:
+    bool receiveWindow(WindowMessage& message);
+    bool receiveMenuCommand(int64_t command);
+    bool receiveMove(WindowMessage& message, const Point& point);
+    bool receiveLeftPress(WindowMessage& message, const Point& point);
+    bool receiveRightPress(WindowMessage& message, const Point& point, const Point& root);
+    bool receiveRelease(WindowMessage& message, const Point& point);
+    bool receiveDrop(WindowMessage& message, const Point& point);
+    // Sends the control a copy of the message with the point made relative to it; its answer.
+    static bool sendRelative(EditorControl* control, const WindowMessage& message, const Point& point,
+                             int32_t id);
+    bool capture(EditorControl* control, const WindowMessage& message, const Point& point);
+    // The hover control gets the message as idMouseLeft and the listeners hear of it; no hover after.
+    void leaveHover(const WindowMessage& message, const Point& point);
+    void switchSkin(size_t position);
+    // loadControls, with what it throws reported and the controls cleared.
+    bool loadControlsOrReport(const File& file);
+    // The product's name, version and kind of build, as the overlay's standing line.
+    void addVersionLine();
+    // Forgets every pointer into the tree.
+    void forgetControls();
+
     using Posted = std::pair<std::unique_ptr<Message>, Radio*>;
 
     std::vector<Rect> dirty_ ZEVO_GUARDED_BY(dirtyLock_);
@@ -224,6 +323,24 @@ private:
     bool showCPUMeters_ = false;
     int32_t mouseButtons_ = 0;
     std::unique_ptr<DragDropTarget> dropTarget_;
+
+    EditorControl* hover_ = nullptr;
+    EditorControl* captured_ = nullptr;
+    bool mouseCaptured_ = false;
+    Point pressPoint_;
+    Point dragOrigin_;
+    bool active_ = false;
+    EditorControl* focused_ = nullptr;
+    EditorControl* focusRequest_ = nullptr;
+    EditorControl* background_ = nullptr;
+    HelpDisplay* help_ = nullptr;
+    std::unique_ptr<InfoOverlay> info_;
+    std::unique_ptr<MidiMapper<EditorControl*>> midiMapper_;
+    std::vector<std::string> skinIds_;
+    bool errorLogged_ = false; // while a load error travels up the nested entries
+    // Top-level controls of the controls file other than the root: nothing else owns them.
+    std::vector<std::unique_ptr<EditorControl>> unattached_;
+    std::shared_ptr<const int> lifeToken_ = std::make_shared<const int>(0);
 };
 
 } // namespace zevo

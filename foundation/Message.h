@@ -283,6 +283,8 @@ public:
     void setRect(const Rect& newRect) { rect_ = newRect; }
     const DropRecord& getDrop() const { return drop_; }
     int32_t getButton() const { return button_; }
+    // The buttons held, for messages whose id names none (the editor's drag steps).
+    void setButton(int32_t buttons) { button_ = buttons; }
     // The editor that sent the event, when the sender names one.
     Radio* getEditor() const { return editor_; }
 
