@@ -153,10 +153,23 @@ Control::~Control()
 
 // --- Bus node --------------------------------------------------------------------------------------
 
-void Control::init()
+void Control::sortChildren()
 {
     std::stable_sort(children_.begin(), children_.end(),
                      [](const Control* a, const Control* b) { return a->zOrder_ > b->zOrder_; });
+}
+
+void Control::adoptChild(EditorControl* child)
+{
+    if (auto* control = dynamic_cast<Control*>(child))
+        addChild(control);
+    else
+        delete child;
+}
+
+void Control::init()
+{
+    sortChildren();
     for (Control* child : children_)
         child->init();
     const Rect own = getAbsoluteRect();

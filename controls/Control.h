@@ -163,13 +163,13 @@ public:
     bool receive(Message& message) override;
 
     // A heap copy through the copy constructor of the most derived class.
-    virtual Control* clone() const = 0;
+    Control* clone() const override = 0;
 
     // --- Skin entry ---------------------------------------------------------------------------------
 
     // Applies the keys every control entry shares, in their order; always true. Classes that override
     // it call the base first and answer its result.
-    virtual bool read(const Dictionary& entry);
+    bool read(const Dictionary& entry) override;
     // Appends one child element named by the id; classes write their own keys, then call the base.
     virtual bool write(Dictionary& target);
 
@@ -188,17 +188,21 @@ public:
     // Stores the text and tells the listeners (show, or hide for an empty one).
     void setTooltip(const std::string& text);
     // Adds the MIDI learn entries when they apply, then hands the menu to the parent control.
-    virtual void showContextMenu(PopupMenu* menu, const Point& point);
+    void showContextMenu(PopupMenu* menu, const Point& point) override;
 
     // --- Tree ---------------------------------------------------------------------------------------
 
     // Appends the child and makes this its parent, its z-order lowered below this one's.
     virtual void addChild(Control* child);
+    // The editor's loader: addChild of a control (anything else is deleted, as no control can own it).
+    void adoptChild(EditorControl* child) override;
+    // The children by descending z-order, as init sorts them.
+    void sortChildren() override;
     // Every occurrence; the child is not deleted.
     void removeChild(Control* child);
     // The parent and the z-order rule of addChild, without touching the parent's list.
     void setParentControl(Control* parent);
-    Control* getParentControl() const { return parent_; }
+    Control* getParentControl() const override { return parent_; }
     const std::vector<Control*>& getChildren() const { return children_; }
     // True when c is this control or one of its ancestors; through a null control only for a null c.
     bool isDescendantOf(const Control* c) const;
@@ -210,7 +214,7 @@ public:
     Control* findChild(const IndexedName& name) const { return findChild(name.getName(), name.getIndex()); }
     // No re-sorting: the order is applied by the next init.
     int32_t getZOrder() const override { return zOrder_; }
-    void setZOrder(int32_t zOrder) { zOrder_ = zOrder; }
+    void setZOrder(int32_t zOrder) override { zOrder_ = zOrder; }
 
     // --- Geometry -----------------------------------------------------------------------------------
 
@@ -228,7 +232,7 @@ public:
     void moveBy(const Point& delta);
     // Keeps the top-left corner and takes r's width and height; nothing when they are the same.
     void setSize(const Rect& r);
-    bool hasThumbnail() const { return thumbnailRect_.isNotNull(); }
+    bool hasThumbnail() const override { return thumbnailRect_.isNotNull(); }
     const Rect& getThumbnailRect() const { return thumbnailRect_; }
     void setThumbnailRect(const Rect& r);
     // The window rectangle of this control and of every descendant becomes stale.

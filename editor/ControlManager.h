@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorOverlays.h"
+
 #include <memory>
 
 namespace zevo
@@ -8,7 +10,6 @@ namespace zevo
 class Dictionary;
 class Editor;
 class EditorControl;
-class InfoOverlay;
 
 // The factory of an editor's controls, which the product's description makes for each editor
 // (PluginInfo::createControlManager) and the editor owns. The control library gives it its table of
