@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include "documents/Dictionary.h"
+#include "editor/CPUGauges.h"
 #include "editor/Canvas.h"
 #include "editor/Color.h"
 #include "editor/ControlManager.h"
@@ -20,6 +21,7 @@
 #include "plugin/Module.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginInfo.h"
+#include "plugin/ActivityMeter.h"
 #include "plugin/MidiMapper.h"
 #include "plugin/audio/Engine.h"
 
@@ -246,6 +248,10 @@ void Editor::redraw(platform::DrawContext* context, const Rect& clip)
         return;
     {
         const CriticalSection::Guard painting(paintLock_);
+        // The editor's gauge counts the repaints.
+        ActivityMeter* meter = gauges_ ? gauges_->getActivityMeter(CPUGauges::editorGauge) : nullptr;
+        if (meter)
+            meter->begin();
         if (context)
             deviceContext_ = context;
         if (deviceContext_)
@@ -272,6 +278,8 @@ void Editor::redraw(platform::DrawContext* context, const Rect& clip)
             paint(*canvas, clip);
         }
         canvas->flush();
+        if (meter)
+            meter->end();
     }
     drainMessages();
 }
@@ -391,6 +399,12 @@ void Editor::setRootControl(std::unique_ptr<EditorControl> root)
 
 void Editor::forgetControls()
 {
+    if (gauges_ && plugin_)
+    {
+        plugin_->removeCPUMeter(Plugin::meterEngine);
+        plugin_->removeCPUMeter(Plugin::meterMidi);
+    }
+    gauges_ = nullptr;
     hover_ = nullptr;
     captured_ = nullptr;
     mouseCaptured_ = false;
@@ -492,6 +506,13 @@ void Editor::createControls(const Dictionary& description, EditorControl* parent
                     if (EditorControl* debug = controlManager_->createDebugInfo(control))
                     {
                         logText(0, "attaching performance meters...");
+                        gauges_ = dynamic_cast<CPUGauges*>(debug);
+                        if (gauges_ && plugin_)
+                        {
+                            plugin_->setCPUMeter(Plugin::meterEngine,
+                                                 gauges_->getActivityMeter(CPUGauges::engineGauge));
+                            plugin_->setCPUMeter(Plugin::meterMidi, gauges_->getActivityMeter(CPUGauges::midiGauge));
+                        }
                         static_cast<void>(made.release()); // the container owns the background now
                         made.reset(debug);
                         root = debug;
@@ -602,6 +623,8 @@ void Editor::setKnobMode(int32_t mode)
 void Editor::setShowTooltips(bool on)
 {
     showTooltips_ = on;
+    if (help_)
+        on ? help_->enable() : help_->disable();
     if (Preferences* user = getUserPreferences())
         static_cast<void>(user->setBool("ShowTooltips", on));
 }

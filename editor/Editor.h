@@ -25,6 +25,7 @@ class Canvas;
 class DragDropTarget;
 class Color;
 class ControlManager;
+class CPUGauges;
 class Dictionary;
 class EditorControl;
 class HelpDisplay;
@@ -335,6 +336,7 @@ private:
     EditorControl* background_ = nullptr;
     HelpDisplay* help_ = nullptr;
     std::unique_ptr<InfoOverlay> info_;
+    CPUGauges* gauges_ = nullptr; // with the CPU meters shown
     std::unique_ptr<MidiMapper<EditorControl*>> midiMapper_;
     std::vector<std::string> skinIds_;
     bool errorLogged_ = false; // while a load error travels up the nested entries

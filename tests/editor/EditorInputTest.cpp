@@ -19,11 +19,12 @@ using namespace zevo::test;
 using Ids = std::vector<int32_t>;
 
 // A background over the window with a knob at (20, 20, 40, 40) and a button at (100, 20, 40, 40).
-std::string panel(const std::string& extra = "")
+// More children of the background may follow.
+std::string panel(const std::string& more = "")
 {
-    return controlEntry("Panel", "special::background", Rect(0, 0, 200, 100), extra,
+    return controlEntry("Panel", "special::background", Rect(0, 0, 200, 100), "",
                         controlEntry("Value", "knob", Rect(20, 20, 40, 40)) +
-                            controlEntry("Panel", "button", Rect(100, 20, 40, 40)));
+                            controlEntry("Panel", "button", Rect(100, 20, 40, 40)) + more);
 }
 
 TEST_F(InputTest, AClosedEditorHandlesNothing)
@@ -384,6 +385,39 @@ TEST_F(InputTest, AMidiControllerMovesTheControlAssignedToIt)
     mapper.assign(9, button);
     EXPECT_EQ(mapper.getTarget(7), nullptr);
     EXPECT_EQ(mapper.getController(button), 9);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(InputTest, TheHelpControlFollowsTheTooltipSwitchTheReleasesAndTheMidiMoves)
+{
+    const std::unique_ptr<Editor> editor = editorWith(panel(controlEntry("Help", "special::help", Rect(0, 0, 5, 5))));
+    auto* help = dynamic_cast<InputHelp*>(editor->findControl("special::help"));
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(editor->getHelpControl(), help);
+    help->calls.clear();
+
+    ControlMessage tooltips(nullptr, Editor::idMenuCommand, Point(), MessageValue::fromInt64(Editor::commandTooltips));
+    editor->receive(tooltips);
+    editor->receive(tooltips);
+    send(*editor, WindowMessage::idLeftDown, Point(30, 30));
+    send(*editor, WindowMessage::idLeftUp, Point(30, 30));
+    ControlMessage hide(nullptr, Editor::idHideTooltip);
+    EXPECT_TRUE(editor->receive(hide));
+    EditorControl* knob = editor->findControl("knob");
+    editor->getMidiMapper()->assign(1, knob);
+    MidiMessage::Event wheel{1, 1.0f, 0};
+    MidiMessage moved(nullptr, MidiMessage::idEvent, &wheel, 1);
+    editor->receive(moved);
+    EXPECT_EQ(help->calls, (std::vector<std::string>{"disable", "enable", "hide", "hide", "track"}));
+    EXPECT_EQ(help->tracked, knob);
+
+    writeFile("Plain.xml", controlsDocument(controlEntry("Panel", "special::background", Rect(0, 0, 80, 40))));
+    editor->loadControls(File(installed("Plain.xml")));
+    EXPECT_EQ(editor->getHelpControl(), nullptr) << "the old help control went with its tree";
 }
 
 } // namespace

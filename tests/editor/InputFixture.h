@@ -187,6 +187,23 @@ private:
     std::vector<std::unique_ptr<InputControl>> children_;
 };
 
+// A help control that notes what the editor asks of it.
+class InputHelp : public InputControl, public HelpDisplay
+{
+public:
+    void enable() override { calls.push_back("enable"); }
+    void disable() override { calls.push_back("disable"); }
+    void cancel() override { calls.push_back("cancel"); }
+    void hide() override { calls.push_back("hide"); }
+    void trackControl(EditorControl* control) override
+    {
+        calls.push_back("track");
+        tracked = control;
+    }
+    std::vector<std::string> calls;
+    EditorControl* tracked = nullptr;
+};
+
 // Notes what the editor asks of its overlays.
 class InputOverlay : public InfoOverlay
 {
@@ -215,7 +232,8 @@ public:
     int32_t untracks = 0;
 };
 
-// The classes "Panel", "Value" (a value control), "Help", "Empty" (makes nothing) and "Fail" (throws);
+// The classes "Panel", "Value" (a value control), "Help" (a help control), "Empty" (makes nothing) and
+// "Fail" (throws);
 // the editor's overlay is kept where the test finds it.
 class InputFactory : public ControlManager
 {
@@ -229,6 +247,8 @@ public:
             return new InputControl(false);
         if (type == "Value")
             return new InputControl(true);
+        if (type == "Help")
+            return new InputHelp;
         if (type == "Fail")
             throw Error(__PRETTY_FUNCTION__, "no such class " + type);
         return nullptr;
