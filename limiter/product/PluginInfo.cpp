@@ -1,5 +1,7 @@
 #include "limiter/product/PluginInfo.h"
 
+#include "controls/ControlFactory.h"
+#include "editor/Editor.h"
 #include "editor/Resources.h"
 #include "limiter/product/Engine.h"
 #include "limiter/product/Plugin.h"
@@ -111,9 +113,9 @@ zevo::Module* PluginInfo::createModule(zevo::Plugin* plugin, const zevo::Setting
     return zevo::PluginInfo::createModule(plugin, specification);
 }
 
-zevo::Editor* PluginInfo::createEditor(zevo::Plugin*, zevo::Module*)
+zevo::Editor* PluginInfo::createEditor(zevo::Plugin* plugin, zevo::Module* module)
 {
-    return nullptr;
+    return new zevo::Editor(plugin, module);
 }
 
 zevo::Engine* PluginInfo::createEngine(zevo::Module* module)
@@ -121,9 +123,9 @@ zevo::Engine* PluginInfo::createEngine(zevo::Module* module)
     return new Engine(module);
 }
 
-zevo::ControlManager* PluginInfo::createControlManager(zevo::Editor*)
+zevo::ControlManager* PluginInfo::createControlManager(zevo::Editor* editor)
 {
-    return nullptr;
+    return new zevo::ControlFactory(editor);
 }
 
 zevo::ResourceCache* PluginInfo::createResources() const

@@ -3,6 +3,9 @@
 #include "limiter/product/Engine.h"
 #include "limiter/product/Plugin.h"
 
+#include "controls/ControlFactory.h"
+#include "editor/ControlManager.h"
+#include "editor/Editor.h"
 #include "editor/Resources.h"
 #include "foundation/ProductDescription.h"
 #include "foundation/ResourceCache.h"
@@ -140,9 +143,11 @@ TEST(ProductInfo, FactoriesOfTheProductsClasses)
     EXPECT_NE(dynamic_cast<Vantrel::Limiter::Plugin*>(plugin.get()), nullptr);
     const std::unique_ptr<zevo::Engine> engine(info.createEngine(nullptr));
     EXPECT_NE(dynamic_cast<Vantrel::Limiter::Engine*>(engine.get()), nullptr);
-    // The editor and the control factory come with their classes.
-    EXPECT_EQ(info.createEditor(nullptr, nullptr), nullptr);
-    EXPECT_EQ(info.createControlManager(nullptr), nullptr);
+    // The editor builds its panel from the skin's controls file with the control library's factory.
+    const std::unique_ptr<zevo::ControlManager> controls(info.createControlManager(nullptr));
+    EXPECT_NE(dynamic_cast<zevo::ControlFactory*>(controls.get()), nullptr);
+    const std::unique_ptr<zevo::Editor> editor(info.createEditor(nullptr, nullptr));
+    EXPECT_NE(editor, nullptr);
 }
 
 } // namespace
