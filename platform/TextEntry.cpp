@@ -46,6 +46,32 @@ TextEntryStep textEntryStep(const TextEntryEvent& event, const NativeRect& boxOn
     return TextEntryStep::Dispatch;
 }
 
+void TextEntryField::start(const std::string& initial, size_t typedLimit)
+{
+    limit = typedLimit;
+    text = initial.substr(0, limit);
+    selected = true;
+}
+
+void TextEntryField::type(int32_t character)
+{
+    if (character == 8)
+    {
+        if (selected)
+            text.clear();
+        else if (!text.empty())
+            text.pop_back();
+    }
+    else
+    {
+        if (selected)
+            text.clear();
+        if (text.size() < limit)
+            text.push_back(char(character));
+    }
+    selected = false;
+}
+
 bool ScriptedTextEntries::run(const TextEntryRequest& request, std::string& text)
 {
     shown_.push_back(request);
@@ -58,14 +84,14 @@ bool ScriptedTextEntries::run(const TextEntryRequest& request, std::string& text
     if (inside_)
         inside_(request);
 
-    std::string field = request.text.substr(0, request.typedLimit);
-    bool selected = true;
+    TextEntryField field;
+    field.start(request.text, request.typedLimit);
     for (const TextEntryEvent& event : events)
     {
         switch (textEntryStep(event, request.box))
         {
         case TextEntryStep::Confirm:
-            text = field.substr(0, request.resultLimit);
+            text = field.text.substr(0, request.resultLimit);
             return true;
         case TextEntryStep::Cancel:
             if (event.kind == TextEntryEvent::Kind::Quit)
@@ -74,23 +100,8 @@ bool ScriptedTextEntries::run(const TextEntryRequest& request, std::string& text
         case TextEntryStep::Swallow:
             break;
         case TextEntryStep::Dispatch:
-            if (event.kind != TextEntryEvent::Kind::Character)
-                break;
-            if (event.character == 8)
-            {
-                if (selected)
-                    field.clear();
-                else if (!field.empty())
-                    field.pop_back();
-            }
-            else
-            {
-                if (selected)
-                    field.clear();
-                if (field.size() < request.typedLimit)
-                    field.push_back(char(event.character));
-            }
-            selected = false;
+            if (event.kind == TextEntryEvent::Kind::Character)
+                field.type(event.character);
             break;
         }
     }

@@ -71,6 +71,20 @@ enum class TextEntryStep
 // the request again, so that the application still ends.
 TextEntryStep textEntryStep(const TextEntryEvent& event, const NativeRect& boxOnScreen);
 
+// The box's one-line field: typing replaces the selection (the whole text at first), backspace takes
+// the selection or the last character, and the field holds no more than its limit.
+struct TextEntryField
+{
+    std::string text;
+    bool selected = true;
+    size_t limit = 64;
+
+    // The text cut to the limit, all of it selected.
+    void start(const std::string& initial, size_t typedLimit);
+    // A character the loop dispatched to the field.
+    void type(int32_t character);
+};
+
 // Shows text-entry boxes modally: run returns when the user has confirmed (true, the text replaced by
 // the field's text, cut to the request's result limit) or cancelled (false, the text unchanged).
 class TextEntries
@@ -82,9 +96,8 @@ public:
 
 // Text entry without a display: a test or the stand-in host scripts the events each entry's loop will
 // see, in advance; an entry with nothing scripted, or whose script runs out, ends as cancelled, so
-// nothing ever waits. Typing replaces the selection (the whole text at first), backspace takes the
-// selection or the last character, and the field takes no more than the request's typed limit. Every
-// request shown is kept.
+// nothing ever waits. The field is a TextEntryField of the request's typed limit. Every request shown
+// is kept.
 class ScriptedTextEntries : public TextEntries
 {
 public:

@@ -1,5 +1,7 @@
 #include "platform/ViewDisplay.h"
 
+#include "platform/X11Menus.h"
+#include "platform/X11TextEntry.h"
 #include "platform/X11WindowSystem.h"
 
 #include <memory>
@@ -18,12 +20,17 @@ struct Connection
     Connection& operator=(const Connection&) = delete;
     ~Connection()
     {
-        if (system)
-            setWindowSystem(nullptr);
+        if (!system)
+            return;
+        setTextEntries(nullptr);
+        setPopupMenus(nullptr);
+        setWindowSystem(nullptr);
     }
 
     std::string name;
     std::unique_ptr<X11WindowSystem> system;
+    std::unique_ptr<X11Menus> menus;
+    std::unique_ptr<X11TextEntry> entries;
 };
 
 Connection& connection()
@@ -47,6 +54,11 @@ bool useViewDisplay(const char* name)
     current.name = name;
     current.system = std::move(system);
     setWindowSystem(current.system.get());
+    // The editor's menus and text entry on the same display.
+    current.menus = std::make_unique<X11Menus>(*current.system);
+    current.entries = std::make_unique<X11TextEntry>(*current.system);
+    setPopupMenus(current.menus.get());
+    setTextEntries(current.entries.get());
     return true;
 }
 
