@@ -119,7 +119,9 @@ bool Editor::receive(Message& message)
             control->disconnect();
         return true;
     }
-    return false; // plug-in notices, timers
+    if (message.as<PluginMessage>())
+        return Radio::receive(message); // the bus's own notice to tune out of its sender
+    return false; // timers
 }
 
 bool Editor::receiveMenuCommand(int64_t command)
