@@ -65,8 +65,10 @@ public:
     // the own value), inverted when asked, through the curve; in [0, 1].
     float getPosition() const;
     // Cuts (or wraps) the position to [0, 1], maps it to a value within the covered range and sets the
-    // parameter with the editor's origin (or the own value to the position); redraws.
-    virtual void setPosition(float position);
+    // parameter with the editor's origin (or the own value to the position); redraws. The editor moves
+    // the controls its MIDI mapper assigns, and the controls file's "defval" places them, through it.
+    void setPosition(float position) override;
+    bool isValueControl() const override { return true; }
     // The two directions of the value mapping. A range of no width maps everything onto its minimum
     // (position 0).
     float positionToValue(float position) const;
