@@ -1,7 +1,11 @@
 #include "controls/ControlFactory.h"
 
 #include "controls/Control.h"
+#include "controls/ControlBitmap.h"
+#include "controls/ControlText.h"
 #include "controls/ControlTypes.h"
+#include "controls/ControlVUMeter.h"
+#include "controls/ControlValueKnob.h"
 #include "documents/Dictionary.h"
 #include "documents/Settings.h"
 #include "editor/Editor.h"
@@ -64,9 +68,10 @@ protected:
     }
 
     // An entry of the controls file with the class and, when given, the parameter.
-    static Dictionary entry(const std::string& className, const std::string& parameter = "")
+    static Dictionary entry(const std::string& className, const std::string& parameter = "",
+                            const std::string& more = "")
     {
-        std::string text = "<dict><file-format value=\"0.7\" />";
+        std::string text = "<dict><file-format value=\"0.7\" />" + more;
         if (!className.empty())
             text += "<class value=\"" + className + "\" />";
         if (!parameter.empty())
@@ -142,6 +147,24 @@ TEST_F(ControlFactoryTest, AnEntryWithoutAClassMakesNothingSilently)
 {
     EXPECT_EQ(factory_.createFromDictionary(entry("")), nullptr);
     EXPECT_EQ(factory_.createFromDictionary(entry("", "Gain")), nullptr);
+}
+
+TEST_F(ControlFactoryTest, TheLibrarysClassesComeFromTheirRows)
+{
+    LogCapture log(0);
+    const std::unique_ptr<EditorControl> knob(factory_.createFromDictionary(entry("Knob", "Gain")));
+    EXPECT_NE(dynamic_cast<ControlValueKnob*>(knob.get()), nullptr);
+    EXPECT_NE(loggedText(log).find("Knob<float>::Gain "), std::string::npos) << loggedText(log);
+
+    const std::unique_ptr<EditorControl> text(
+        factory_.createFromDictionary(entry("Text", "", "<text value=\"Hello\" />")));
+    ASSERT_NE(dynamic_cast<ControlText*>(text.get()), nullptr);
+    EXPECT_EQ(static_cast<ControlText*>(text.get())->getText(), "Hello") << "the entry's text, to the constructor";
+
+    const std::unique_ptr<EditorControl> background(factory_.createFromDictionary(entry("Background")));
+    EXPECT_NE(dynamic_cast<ControlBackground*>(background.get()), nullptr);
+    const std::unique_ptr<EditorControl> meter(factory_.createFromDictionary(entry("VUMeter", "Gain")));
+    EXPECT_NE(dynamic_cast<ControlVUMeter*>(meter.get()), nullptr);
 }
 
 TEST(ControlTypesTest, EveryClassHasOneRow)
