@@ -604,8 +604,9 @@ bool Editor::loadControlsOrReport(const File& file)
     catch (const Error&)
     {
         // Logged where it was thrown. No half-built panel is left: the editor shows nothing rather
-        // than a part of its controls.
+        // than a part of its controls, and has no size, so the host shows no window for it.
         clearControls();
+        setBounds(Rect());
         System::showError(msgControlsLoadError);
         return false;
     }

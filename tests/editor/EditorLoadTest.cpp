@@ -147,6 +147,7 @@ TEST_F(InputTest, AnEditorWhoseControlsFileThrowsShowsNoControlsAndSaysSo)
     EXPECT_EQ(editor->getRootControl(), nullptr);
     EXPECT_TRUE(editor->getControls().empty());
     EXPECT_EQ(platform::DialogService::instance().requests().size(), 1u);
+    EXPECT_TRUE(editor->getBounds().isEmpty()) << "the background's size went with it";
 }
 
 TEST_F(InputTest, TheTextDisplayShowsTheVersionLine)
