@@ -7,9 +7,11 @@
 #include "documents/ParameterValue.h"
 #include "editor/Bitmap.h"
 #include "editor/Canvas.h"
+#include "editor/PopupEditBox.h"
 #include "editor/PopupMenu.h"
 #include "editor/Resources.h"
 #include "foundation/Message.h"
+#include "foundation/MidiNames.h"
 #include "foundation/ParameterLookup.h"
 #include "foundation/System.h"
 #include "plugin/MidiMapper.h"
@@ -57,6 +59,16 @@ double normalizedStep(const Parameter& parameter)
         return step >= 1.0 && range > 0.0 ? step / range : step;
     }
     return step;
+}
+
+// A value parameter whose range has both signs: its controller may drive one half of it only.
+bool isBipolar(const Parameter& parameter)
+{
+    if (const auto* real = dynamic_cast<const ParameterValue<float>*>(&parameter))
+        return real->getMinimum() < 0.0f && real->getMaximum() > 0.0f;
+    if (const auto* whole = dynamic_cast<const ParameterValue<int32_t>*>(&parameter))
+        return whole->getMinimum() < 0 && whole->getMaximum() > 0;
+    return false;
 }
 
 std::string changedCase(const std::string& text, int (*change)(int))
@@ -1027,7 +1039,8 @@ bool Control::handleWindowMessage(WindowMessage& message)
     case idMouseLeft:
         hovered_ = false;
         hoverTo(0.0f);
-        System::setCursor(0);
+        if (!editor_ || !editor_->isMouseCaptured())
+            System::setCursor(0);
         return true;
     case idRepaint:
         setNeedsRedraw(true);
@@ -1148,19 +1161,65 @@ void Control::hoverTo(float target)
     hoverAnimation_->start();
 }
 
-// The text entry and the controller names come with their classes; until then a double click opens no
-// edit box and the MIDI learn entries wait for the names.
+// --- Text entry, MIDI learn entries and the tooltip --------------------------------------------------
 
-bool Control::editValue(const WindowMessage&)
+bool Control::editValue(const WindowMessage& message)
 {
+    const uint64_t flags = getFlags();
+    Parameter* parameter = getParameter();
+    if (!(flags & flagEditable) || !(flags & flagTextEntry) || !parameter || !editor_)
+        return false;
+    PopupEditBox box(editor_, getParent());
+    box.init();
+    std::string text = parameter->getText();
+    Rect rect(0, 0, 160, 22);
+    rect.centerOn(message.getPoint() + getAbsoluteRect().topLeft());
+    // Near the window's edge the box would leave it.
+    if (const Rect window = editor_->getBounds(); !window.isEmpty())
+        rect.constrainTo(window);
+    if (box.edit(rect, label_, text, parameter->getUnit()))
+        parameter->setText(text, ParameterMessage::originEditor);
     return false;
 }
 
-void Control::addMidiLearnEntries(PopupMenu&, Parameter&) {}
+void Control::addMidiLearnEntries(PopupMenu& menu, Parameter& parameter)
+{
+    using Item = PopupMenu::Item;
+    MidiMapper<Parameter*>* mapper = getMidiMapper();
+    const int32_t controller = mapper ? mapper->getController(&parameter) : -1;
+    menu.addItem(Item(this, menuLearn, "Learn...", 0));
+    if (controller >= 0)
+        menu.addItem(Item(this, menuForget, "Forget (" + getControllerText(controller) + ")", 0));
+    else
+        menu.addItem(Item(this, menuForget, "Forget", Item::flagDisabled));
+    if (PopupMenu* controllers = menu.addSubmenu(Item(this, menuControllers, "MIDI Controllers", 0)))
+        for (int32_t n = 0; n < midiControllerCount; ++n)
+            if (const std::string name = getControllerName(n); !name.empty())
+                controllers->addItem(Item(this, menuControllerFirst + n, name, n == controller ? Item::flagChecked : 0));
+    PopupMenu* range = menu.addSubmenu(Item(this, menuRange, "MIDI Range", controller == -1 ? Item::flagDisabled : 0));
+    if (!range)
+        return;
+    if (isBipolar(parameter))
+    {
+        const int32_t mode = mapper ? mapper->getRange(controller) : MidiMapper<Parameter*>::rangeFull;
+        range->addItem(Item(this, menuRangePositive, "Positive", mode == 0 ? Item::flagChecked : 0));
+        range->addItem(Item(this, menuRangeFull, "Full", mode == 1 ? Item::flagChecked : 0));
+        range->addItem(Item(this, menuRangeNegative, "Negative", mode == 2 ? Item::flagChecked : 0));
+        range->addSeparator();
+    }
+    const bool inverted = mapper && mapper->getTargetMode(controller) == 1;
+    range->addItem(Item(this, menuInvert, "Invert", inverted ? Item::flagChecked : 0));
+}
 
 std::string Control::getTooltipText()
 {
-    return tooltip_;
+    std::string text = tooltip_;
+    Parameter* parameter = getParameter();
+    MidiMapper<Parameter*>* mapper = getMidiMapper();
+    if (parameter && mapper && (getFlags() & flagLearn))
+        if (const int32_t controller = mapper->getController(parameter); controller >= 0)
+            text += "\r\nMIDI Remote: " + getControllerText(controller);
+    return text;
 }
 
 // --- Rendering -------------------------------------------------------------------------------------

@@ -5,9 +5,12 @@
 #include "documents/Settings.h"
 #include "editor/PopupMenu.h"
 #include "foundation/Message.h"
+#include "foundation/MidiNames.h"
 #include "plugin/MidiMapper.h"
 #include "plugin/Module.h"
 #include "platform/Input.h"
+#include "platform/NativeMenu.h"
+#include "platform/TextEntry.h"
 #include "tests/controls/ControlFixtures.h"
 
 #include <gtest/gtest.h>
@@ -383,6 +386,105 @@ TEST_F(ControlInput, SetTooltipTellsTheListeners)
     control->setTooltip("");
     EXPECT_EQ(listener.ids, (std::vector<int32_t>{Control::idShowTooltip, Control::idHideTooltip}));
     listener.tuneOut(control);
+}
+
+TEST_F(ControlInput, TheMidiLearnEntriesFollowTheParameterAndItsController)
+{
+    LearningControl* gain = addLearning(Rect(0, 0, 10, 10), "Gain");
+    const auto entriesOf = [](Control& control)
+    {
+        PopupMenu menu(1);
+        control.showContextMenu(&menu, Point(1, 1));
+        return platform::MenuSnapshot::of(menu.getNative(), {}, nullptr);
+    };
+    const auto texts = [](const std::vector<platform::MenuSnapshot::Line>& lines)
+    {
+        std::vector<std::string> result;
+        for (const platform::MenuSnapshot::Line& line : lines)
+            result.push_back(line.isSeparator ? "-" : line.text);
+        return result;
+    };
+
+    platform::MenuSnapshot unassigned = entriesOf(*gain);
+    EXPECT_EQ(unassigned.labels(), (std::vector<std::string>{"Learn...", "Forget", "MIDI Controllers", "MIDI Range"}));
+    EXPECT_TRUE(unassigned.find({"Forget"})->disabled);
+    EXPECT_TRUE(unassigned.find({"MIDI Range"})->disabled);
+    EXPECT_EQ(texts(unassigned.find({"MIDI Range"})->submenu),
+              (std::vector<std::string>{"Positive", "Full", "Negative", "-", "Invert"}))
+        << "a parameter from -24 to 24";
+    EXPECT_TRUE(unassigned.find({"MIDI Range", "Full"})->checked) << "no mode stored";
+    const std::vector<platform::MenuSnapshot::Line>& controllers = unassigned.find({"MIDI Controllers"})->submenu;
+    ASSERT_FALSE(controllers.empty());
+    for (const platform::MenuSnapshot::Line& line : controllers)
+        EXPECT_FALSE(line.text.empty());
+    EXPECT_TRUE(unassigned.find({"MIDI Controllers", getControllerName(7)}));
+
+    command(*gain, Control::menuControllerFirst + 7);
+    command(*gain, Control::menuInvert);
+    platform::MenuSnapshot assigned = entriesOf(*gain);
+    EXPECT_EQ(assigned.labels()[1], "Forget (" + getControllerText(7) + ")");
+    EXPECT_FALSE(assigned.find({"MIDI Range"})->disabled);
+    EXPECT_TRUE(assigned.find({"MIDI Controllers", getControllerName(7)})->checked);
+    EXPECT_TRUE(assigned.find({"MIDI Range", "Invert"})->checked);
+
+    LearningControl* amount = addLearning(Rect(0, 0, 10, 10), "Amount");
+    EXPECT_EQ(texts(entriesOf(*amount).find({"MIDI Range"})->submenu), std::vector<std::string>{"Invert"})
+        << "a parameter from 0 to 1";
+
+    amount->clearFlags(Control::flagLearn);
+    EXPECT_TRUE(entriesOf(*amount).labels().empty());
+    LearningControl* mode = addLearning(Rect(0, 0, 10, 10), "Mode");
+    EXPECT_TRUE(entriesOf(*mode).labels().empty()) << "not automatable";
+}
+
+TEST_F(ControlInput, TheMenuGoesOnToTheParentInItsCoordinates)
+{
+    class MenuProbe : public PlainControl
+    {
+    public:
+        MenuProbe(Editor* editor) : PlainControl(editor, Rect(20, 30, 100, 50)) {}
+        void showContextMenu(PopupMenu*, const Point& point) override { points.push_back(point); }
+        std::vector<Point> points;
+    };
+    auto* probe = new MenuProbe(editor_.get());
+    root_->addChild(probe);
+    PlainControl* child = probe->add(Rect(5, 6, 10, 10));
+    PopupMenu menu(1);
+    child->showContextMenu(&menu, Point(1, 2));
+    EXPECT_EQ(probe->points, std::vector<Point>{Point(6, 8)});
+}
+
+TEST_F(ControlInput, TheTooltipNamesTheLearntController)
+{
+    LearningControl* control = addLearning(Rect(0, 0, 10, 10));
+    control->read(test::ControlTest::entry("<tooltip value=\"Input level\" /><parameter value=\"Gain\" />"));
+    EXPECT_EQ(control->getTooltipText(), "Input level");
+    control->mapper().assign(7, parameter("Gain"));
+    EXPECT_EQ(control->getTooltipText(), "Input level\r\nMIDI Remote: 7: Main Volume");
+    control->clearFlags(Control::flagLearn);
+    EXPECT_EQ(control->getTooltipText(), "Input level");
+}
+
+TEST_F(ControlInput, ADoubleClickEditsTheValueAsText)
+{
+    platform::ScriptedTextEntries entries;
+    platform::setTextEntries(&entries);
+    PlainControl* control = root_->add(Rect(40, 30, 60, 40));
+    control->setParameterName("Gain");
+    entries.answerText("-12");
+    EXPECT_FALSE(press(*control, WindowMessage::idLeftDoubleClick, Point(10, 10))) << "the editor goes on";
+    EXPECT_EQ(parameter("Gain")->getFloatValue(), -12.0f);
+    ASSERT_EQ(entries.shown().size(), 1u);
+
+    entries.answerEscape();
+    press(*control, WindowMessage::idLeftDoubleClick, Point(10, 10));
+    EXPECT_EQ(parameter("Gain")->getFloatValue(), -12.0f) << "cancelled";
+
+    control->clearFlags(Control::flagTextEntry);
+    entries.answerText("3");
+    press(*control, WindowMessage::idLeftDoubleClick, Point(10, 10));
+    EXPECT_EQ(entries.shown().size(), 2u) << "no box without text entry";
+    platform::setTextEntries(nullptr);
 }
 
 } // namespace
