@@ -1,8 +1,8 @@
 #include "limiter/product/PluginInfo.h"
 
-#include "controls/ControlFactory.h"
-#include "editor/Editor.h"
 #include "editor/Resources.h"
+#include "limiter/product/Controls.h"
+#include "limiter/product/Editor.h"
 #include "limiter/product/Engine.h"
 #include "limiter/product/Plugin.h"
 
@@ -115,7 +115,7 @@ zevo::Module* PluginInfo::createModule(zevo::Plugin* plugin, const zevo::Setting
 
 zevo::Editor* PluginInfo::createEditor(zevo::Plugin* plugin, zevo::Module* module)
 {
-    return new zevo::Editor(plugin, module);
+    return new Editor(plugin, module);
 }
 
 zevo::Engine* PluginInfo::createEngine(zevo::Module* module)
@@ -125,7 +125,7 @@ zevo::Engine* PluginInfo::createEngine(zevo::Module* module)
 
 zevo::ControlManager* PluginInfo::createControlManager(zevo::Editor* editor)
 {
-    return new zevo::ControlFactory(editor);
+    return new Controls(editor);
 }
 
 zevo::ResourceCache* PluginInfo::createResources() const

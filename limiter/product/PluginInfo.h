@@ -45,8 +45,8 @@ public:
     zevo::Font getFont(int32_t index) const override;
     void setFont(int32_t index, const zevo::Font& font) override;
 
-    // A plain zevo::Module. The plug-in, editor, engine and control factory of the product come with
-    // their classes; until then null.
+    // A plain zevo::Module; the product's plug-in, editor (Editor), engine and control factory
+    // (Controls, which makes the overload lamp).
     zevo::Plugin* createPlugin(zevo::HostInterface* host, int32_t tag) override;
     zevo::Module* createModule(zevo::Plugin* plugin, const zevo::Settings& specification) override;
     zevo::Editor* createEditor(zevo::Plugin* plugin, zevo::Module* module) override;

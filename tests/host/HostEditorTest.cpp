@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -234,15 +236,13 @@ TEST(HostEditor, TheSnapshotIsTheEditorsPictureWithoutADisplay)
     EXPECT_EQ(at(picture, 20, 20), 0x00FF00u); // the control bound to Threshold
     EXPECT_EQ(at(picture, 70, 20), 0xFF0000u); // the unbound one
 
-    // The product's own plug-in file has no panel yet; the editor options make no sense together or
-    // with an output file.
+    // The editor options make no sense together or with an output file.
     struct Case
     {
         std::vector<std::string> arguments;
         int status;
         std::string says;
     } cases[] = {
-        {{"--snapshot", "none.png"}, 1, "the plug-in shows no editor"},
         {{"--editor", "--snapshot", "both.png"}, 2, "one at a time"},
         {{"--editor", "in.wav", "out.wav"}, 2, "renders into no file"},
         {{"--idle-ticks", "-1", "--snapshot", "x.png"}, 2, "--idle-ticks"},
@@ -253,7 +253,43 @@ TEST(HostEditor, TheSnapshotIsTheEditorsPictureWithoutADisplay)
         EXPECT_EQ(bad.status, c.status) << c.says << ": " << bad.err;
         EXPECT_TRUE(mentions(bad.err, c.says)) << bad.err;
     }
-    EXPECT_FALSE(std::ifstream(folder.str() + "/none.png").good());
+    EXPECT_FALSE(std::ifstream(folder.str() + "/both.png").good());
+}
+
+// Two colours (0xRRGGBB) alike within the rounding of drawing an image.
+bool alike(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
+TEST(HostEditor, TheProductsSnapshotShowsItsPanel)
+{
+    TestFolder folder;
+    const HostRun run = runHostProgram({"--snapshot", "product.png"}, folder.str(), {"DISPLAY=:nowhere"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture picture = readPng(folder.str() + "/product.png");
+    const Picture panel = readPng(VANTREL_PANEL_IMAGE);
+    ASSERT_EQ(panel.width, 640);
+    ASSERT_EQ(picture.width, panel.width);
+    ASSERT_EQ(picture.height, panel.height);
+    // The panel where no control lies: the title, the space between the knobs and the meters.
+    for (const auto& [x, y] : {std::pair{60, 16}, std::pair{300, 150}, std::pair{480, 200}, std::pair{630, 230}})
+        EXPECT_TRUE(alike(at(picture, x, y), at(panel, x, y))) << x << "," << y;
+    // Each knob's cap over the panel's plain face, and the meters' unlit segments in their wells.
+    for (int knob = 0; knob < 6; ++knob)
+    {
+        const int x = 24 + knob * 78 + 28;
+        EXPECT_FALSE(alike(at(picture, x, 92), at(panel, x, 92))) << "knob " << knob;
+    }
+    for (const int x : {513, 523, 579, 589})
+        EXPECT_FALSE(alike(at(picture, x, 120), at(panel, x, 120))) << "meter at " << x;
+    // The overload lamp, dark.
+    const uint32_t lamp = at(picture, 584, 47);
+    EXPECT_GT(lamp >> 16 & 0xFF, lamp & 0xFF);
+    EXPECT_LT(lamp >> 16 & 0xFF, 0x80u);
 }
 
 TEST(HostEditor, TheEditorWindowShowsThePictureTakesMessagesInOrderAndClosesCleanly)

@@ -1,9 +1,10 @@
 #include "limiter/product/PluginInfo.h"
 
+#include "limiter/product/Controls.h"
+#include "limiter/product/Editor.h"
 #include "limiter/product/Engine.h"
 #include "limiter/product/Plugin.h"
 
-#include "controls/ControlFactory.h"
 #include "editor/ControlManager.h"
 #include "editor/Editor.h"
 #include "editor/Resources.h"
@@ -143,11 +144,12 @@ TEST(ProductInfo, FactoriesOfTheProductsClasses)
     EXPECT_NE(dynamic_cast<Vantrel::Limiter::Plugin*>(plugin.get()), nullptr);
     const std::unique_ptr<zevo::Engine> engine(info.createEngine(nullptr));
     EXPECT_NE(dynamic_cast<Vantrel::Limiter::Engine*>(engine.get()), nullptr);
-    // The editor builds its panel from the skin's controls file with the control library's factory.
+    // The editor builds its panel from the skin's controls file with the product's factory, which makes
+    // the overload lamp and hands every other class to the library's.
     const std::unique_ptr<zevo::ControlManager> controls(info.createControlManager(nullptr));
-    EXPECT_NE(dynamic_cast<zevo::ControlFactory*>(controls.get()), nullptr);
+    EXPECT_NE(dynamic_cast<Vantrel::Limiter::Controls*>(controls.get()), nullptr);
     const std::unique_ptr<zevo::Editor> editor(info.createEditor(nullptr, nullptr));
-    EXPECT_NE(editor, nullptr);
+    EXPECT_NE(dynamic_cast<Vantrel::Limiter::Editor*>(editor.get()), nullptr);
 }
 
 } // namespace
