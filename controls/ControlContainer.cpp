@@ -111,6 +111,8 @@ bool ControlContainer::switchVisibility(const ParameterMessage& message)
         {
             ControlMessage gained(this, ControlMessage::idFocusGained);
             receive(gained);
+            if (Editor* editor = getOwningEditor())
+                editor->setFocus(this);
         }
     }
     else
@@ -120,6 +122,8 @@ bool ControlContainer::switchVisibility(const ParameterMessage& message)
         {
             ControlMessage lost(this, ControlMessage::idFocusLost);
             receive(lost);
+            if (Editor* editor = getOwningEditor(); editor && editor->getFocusedControl() == this)
+                editor->setFocus(nullptr);
         }
     }
     return true;

@@ -106,6 +106,34 @@ TEST_F(Container, ASwitchShowsAndHidesIt)
     }
 }
 
+TEST_F(Container, AModalContainerOpenedInTheEditorTakesTheFocusUntilItCloses)
+{
+    Editor& editor = openEditor(Rect(0, 0, 300, 200));
+    auto* container = new ControlContainer(&editor, Rect(10, 10, 50, 50));
+    root_->addChild(container);
+    container->setParameterName("Panel");
+    container->setFlags(Control::flagModal, 0);
+
+    auto fromHost = change("Panel", true, ParameterMessage::originHost);
+    container->receive(fromHost);
+    EXPECT_TRUE(container->isVisible());
+    EXPECT_EQ(editor.getFocusedControl(), nullptr) << "only a change made in the editor moves the focus";
+
+    auto open = change("Panel", true, ParameterMessage::originEditor);
+    container->receive(open);
+    EXPECT_EQ(editor.getFocusedControl(), container);
+    auto close = change("Panel", false, ParameterMessage::originEditor);
+    container->receive(close);
+    EXPECT_FALSE(container->isVisible());
+    EXPECT_EQ(editor.getFocusedControl(), nullptr);
+
+    // Without the modal flag the focus stays where it is.
+    container->clearFlags(Control::flagModal);
+    container->receive(open);
+    EXPECT_TRUE(container->isVisible());
+    EXPECT_EQ(editor.getFocusedControl(), nullptr);
+}
+
 TEST_F(Container, ACopyKeepsTheInversionAndCopiesTheChildren)
 {
     ControlContainer container(nullptr, Rect(5, 5, 10, 10));
