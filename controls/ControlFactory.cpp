@@ -2,6 +2,7 @@
 
 #include "controls/Control.h"
 #include "controls/ControlDebugInfo.h"
+#include "controls/ControlInfo.h"
 #include "controls/ControlTypes.h"
 #include "documents/Dictionary.h"
 #include "documents/Parameter.h"
@@ -39,6 +40,11 @@ EditorControl* ControlFactory::createDebugInfo(EditorControl* background)
 {
     auto* control = dynamic_cast<Control*>(background);
     return control ? new ControlDebugInfo(getEditor(), control) : nullptr;
+}
+
+std::unique_ptr<InfoOverlay> ControlFactory::createInfoOverlay()
+{
+    return std::make_unique<ControlInfo>(getEditor(), Rect());
 }
 
 Control* ControlFactory::create(const Dictionary& entry, const std::string& className, Parameter* parameter,

@@ -32,6 +32,8 @@ public:
     EditorControl* createFromDictionary(const Dictionary& entry) override;
     // The CPU gauges (zevo::ControlDebugInfo) around the background.
     EditorControl* createDebugInfo(EditorControl* background) override;
+    // The information overlay (zevo::ControlInfo).
+    std::unique_ptr<InfoOverlay> createInfoOverlay() override;
 
     // The table's control for the class and the parameter (null for none), on the heap, or null.
     virtual Control* create(const Dictionary& entry, const std::string& className, Parameter* parameter,

@@ -3,6 +3,7 @@
 #include "documents/Dictionary.h"
 #include "editor/Canvas.h"
 #include "editor/Editor.h"
+#include "editor/PopupEditBox.h"
 #include "editor/PopupMenu.h"
 #include "foundation/File.h"
 #include "foundation/Message.h"
@@ -270,10 +271,14 @@ bool ControlPresetsPopup::runCommand(int64_t command)
     return false;
 }
 
-bool ControlPresetsPopup::editName(std::string&)
+bool ControlPresetsPopup::editName(std::string& text)
 {
-    // The editor's text-entry box is not part of the editor yet: until it is, no name is entered.
-    return false;
+    Editor* editor = getOwningEditor();
+    if (!editor)
+        return false;
+    PopupEditBox box(editor, getParentControl() ? static_cast<Radio*>(getParentControl()) : this);
+    box.init();
+    return box.edit(getAbsoluteRect(), "", text, "");
 }
 
 void ControlPresetsPopup::rename()

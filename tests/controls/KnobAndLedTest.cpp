@@ -117,8 +117,13 @@ TEST_F(Knob, TheModeChosenInOneKnobsMenuAppliesToEveryKnob)
     ControlValueKnob* second = knob("<x value=\"100\" />");
     PopupMenu menu(1);
     first->showContextMenu(&menu, Point(5, 5));
-    ASSERT_EQ(menu.getSubmenus().size(), 1u);
-    PopupMenu& modes = *menu.getSubmenus().front();
+    // Beside the MIDI learn sub-menus of every value control, the knob adds its modes.
+    PopupMenu* found = nullptr;
+    for (const auto& submenu : menu.getSubmenus())
+        if (submenu->getItemCount() > 0 && submenu->getItem(0)->text == "Linear")
+            found = submenu.get();
+    ASSERT_NE(found, nullptr);
+    PopupMenu& modes = *found;
     ASSERT_EQ(modes.getItemCount(), 3u);
     EXPECT_EQ(modes.getItem(0)->text, "Linear");
     EXPECT_EQ(modes.getItem(0)->flags, PopupMenu::Item::flagChecked);
