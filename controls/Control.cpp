@@ -155,11 +155,14 @@ Control::~Control()
     fadeAnimation_ = nullptr;
     delete hoverAnimation_;
     hoverAnimation_ = nullptr;
+    // Each child leaves the list from its own destructor, after it has stopped listening: a sibling still
+    // ticking on a timer thread walks up through its parent, which must stay linked until it goes too.
     while (!children_.empty())
     {
         Control* child = children_.back();
-        removeChild(child);
         delete child;
+        if (!children_.empty() && children_.back() == child)
+            children_.pop_back();
     }
 }
 

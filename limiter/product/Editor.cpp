@@ -19,6 +19,9 @@ Editor::~Editor()
 {
     // "Bypass" may change on the host's thread while the editor goes.
     cutConnections();
+    // The meters' refresh timer ticks on its own thread and reaches the editor through them: they go
+    // while the editor is still whole.
+    clearControls();
 }
 
 void Editor::init()
