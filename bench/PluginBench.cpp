@@ -3,7 +3,6 @@
 
 #include "documents/Dictionary.h"
 #include "documents/Settings.h"
-#include "editor/Font.h"
 #include "foundation/System.h"
 #include "plugin/ActivityMeter.h"
 #include "plugin/Module.h"
@@ -11,6 +10,7 @@
 #include "plugin/PluginInfo.h"
 #include "plugin/audio/Engine.h"
 #include "plugin/audio/IOConfig.h"
+#include "tests/support/PluginInfoStub.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,25 +73,12 @@ public:
     uint32_t getPluginCode() const override { return 0x42454E43; }
 };
 
-class BenchInfo : public PluginInfo
+class BenchInfo : public test::PluginInfoStub
 {
 public:
     std::string getAboutText() const override { return ""; }
-    int32_t getCategory() const override { return 2; }
-    bool isInstrument() const override { return false; }
-    int32_t getModuleCount() const override { return 1; }
-    int32_t getMaxVoices() const override { return 0; }
-    std::vector<IOConfig> getIOConfigs() const override { return {IOConfig(2, 2)}; }
-    IOConfig getDefaultIOConfig(int32_t) const override { return IOConfig(2, 2); }
-    using PluginInfo::getDefaultIOConfig;
-    int32_t getSchedulerGranularity() const override { return 32; }
-    bool hasFeature(int32_t) const override { return false; }
-    Range<int16_t>& getDefaultKeyRange(Range<int16_t>& range, int32_t) const override { return range; }
-    Font getFont(int32_t) const override { return Font(); }
-    void setFont(int32_t, const Font&) override {}
     Plugin* createPlugin(HostInterface* host, int32_t tag) override { return new BenchPlugin(host, tag); }
     Engine* createEngine(Module* module) override { return new GainEngine(module); }
-    ResourceCache* createResources() const override { return nullptr; }
 };
 
 BenchInfo& description()

@@ -4,9 +4,9 @@
 // of each kind they bind to, and a product description that names the product.
 
 #include "documents/Settings.h"
-#include "editor/Font.h"
 #include "plugin/PluginInfo.h"
 #include "tests/controls/ControlFixtures.h"
+#include "tests/support/PluginInfoStub.h"
 
 #include <string>
 
@@ -38,7 +38,7 @@ private:
 };
 
 // The product as the version line sees it; installed for its lifetime.
-class NamedPluginInfo : public PluginInfo
+class NamedPluginInfo : public PluginInfoStub
 {
 public:
     NamedPluginInfo() : previous_(setProductDescription(this)) {}
@@ -48,19 +48,6 @@ public:
 
     std::string getAboutText() const override { return "About the limiter"; }
     int32_t getCategory() const override { return 0; }
-    bool isInstrument() const override { return false; }
-    int32_t getModuleCount() const override { return 1; }
-    int32_t getMaxVoices() const override { return 0; }
-    std::vector<IOConfig> getIOConfigs() const override { return {IOConfig(2, 2)}; }
-    IOConfig getDefaultIOConfig(int32_t) const override { return IOConfig(2, 2); }
-    using PluginInfo::getDefaultIOConfig;
-    int32_t getSchedulerGranularity() const override { return 32; }
-    bool hasFeature(int32_t) const override { return false; }
-    Range<int16_t>& getDefaultKeyRange(Range<int16_t>& range, int32_t) const override { return range; }
-    Font getFont(int32_t) const override { return Font(); }
-    void setFont(int32_t, const Font&) override {}
-    Plugin* createPlugin(HostInterface*, int32_t) override { return nullptr; }
-    ResourceCache* createResources() const override { return nullptr; }
 
 private:
     ProductDescription* previous_;

@@ -2,10 +2,10 @@
 #include "controls/ControlValueSlider.h"
 #include "documents/ParameterValue.h"
 #include "editor/Canvas.h"
-#include "platform/DrawContext.h"
 #include "platform/Image.h"
 #include "tests/controls/ButtonFixtures.h"
 #include "tests/controls/ControlFixtures.h"
+#include "tests/support/TestSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -13,28 +13,6 @@ namespace zevo
 {
 namespace
 {
-
-// A surface of its own for a control to be drawn into and read back, as a window's back buffer is.
-struct Surface
-{
-    Surface(int32_t width, int32_t height)
-        : image(platform::Image::create(width, height, platform::Image::Format::Opaque)),
-          context(image->surface(), width, height), canvas(Rect(0, 0, width, height))
-    {
-        canvas.setContext(&context);
-    }
-    // The pixel as 0xRRGGBB.
-    uint32_t pixel(int32_t x, int32_t y) const
-    {
-        image->beginAccess();
-        const uint8_t* p = image->row(y) + x * 4;
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-
-    std::unique_ptr<platform::Image> image;
-    platform::DrawContext context;
-    Canvas canvas;
-};
 
 // Controls drawn into a surface of their own and read back by the pixel; film strips whose frames are
 // each one colour, so a pixel tells the frame shown.
@@ -79,7 +57,7 @@ protected:
     static uint32_t pixel(Control& control, const Point& at)
     {
         const Rect local = control.getLocalRect();
-        Surface surface(local.width(), local.height());
+        test::TestSurface surface(local.width(), local.height());
         surface.canvas.beginPaint(local, true);
         control.render(surface.canvas, local);
         surface.canvas.endPaint();
@@ -138,7 +116,7 @@ TEST_F(ButtonRenderTest, FillSliderRevealsTheFullFrameFromTheTop)
                                             "<horizontal value=\"false\" /><handle value=\"strip\" />"
                                             "<type value=\"fill\" /><direction value=\"topfill\" />");
     tree_.find("Gain")->setNormalized(0.25f, ParameterMessage::originHost);
-    Surface surface(20, 20);
+    test::TestSurface surface(20, 20);
     surface.canvas.beginPaint(Rect(0, 0, 20, 20), true);
     slider.render(surface.canvas, Rect(0, 0, 20, 20));
     surface.canvas.endPaint();

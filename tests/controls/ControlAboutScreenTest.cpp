@@ -5,6 +5,7 @@
 #include "plugin/PluginInfo.h"
 #include "tests/controls/ControlFixtures.h"
 #include "tests/controls/SwitchTree.h"
+#include "tests/support/PluginInfoStub.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,13 @@ namespace
 using namespace zevo;
 
 // The product as the about screen asks for it.
-class AboutInfo : public PluginInfo
+class AboutInfo : public test::PluginInfoStub
 {
 public:
     std::string about = "Credits \xC2\xA9 2026 Caf\xC3\xA9 \xC2\xB5";
 
     std::string getAboutText() const override { return about; }
-    int32_t getCategory() const override { return 2; }
-    bool isInstrument() const override { return false; }
-    int32_t getModuleCount() const override { return 1; }
-    int32_t getMaxVoices() const override { return 0; }
-    std::vector<IOConfig> getIOConfigs() const override { return {IOConfig(2, 2)}; }
-    IOConfig getDefaultIOConfig(int32_t) const override { return IOConfig(2, 2); }
-    using PluginInfo::getDefaultIOConfig;
-    int32_t getSchedulerGranularity() const override { return 32; }
-    bool hasFeature(int32_t) const override { return false; }
-    Range<int16_t>& getDefaultKeyRange(Range<int16_t>& range, int32_t) const override { return range; }
     Font getFont(int32_t) const override { return Font("Verdana", 11, 0, 1, 9, 0); }
-    void setFont(int32_t, const Font&) override {}
-    Plugin* createPlugin(HostInterface*, int32_t) override { return nullptr; }
-    ResourceCache* createResources() const override { return nullptr; }
 };
 
 class AboutScreen : public test::ControlTest

@@ -3,8 +3,8 @@
 #include "controls/ControlDebugInfo.h"
 #include "platform/Clock.h"
 #include "tests/controls/ControlFixtures.h"
-#include "tests/controls/ControlSurface.h"
 #include "tests/support/ForeignLocale.h"
+#include "tests/support/TestSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST_F(Gauges, AGaugeDrawsItsBlocksOldestFirstInTheLoadColours)
     measureFour(meter);
     ASSERT_NEAR(meter.getPeak(), 1.1, 1e-9);
 
-    test::ControlSurface surface(140, 60);
+    test::TestSurface surface(140, 60);
     surface.canvas.setBrushColor(Color::blue);
     surface.canvas.fillRect(Rect(0, 0, 140, 60));
     meter.render(surface.canvas, meter.getLocalRect());
@@ -159,7 +159,7 @@ TEST_F(Gauges, TheGaugesStandInAColumnLeftOfTheBackground)
     gauges.pauseGauge(5);
     gauges.resumeGauge(5);
 
-    test::ControlSurface surface(560, 300);
+    test::TestSurface surface(560, 300);
     gauges.render(surface.canvas, Rect(0, 0, 560, 300));
     EXPECT_EQ(surface.pixel(5, 280), orange) << "the column behind the gauges";
     EXPECT_EQ(surface.pixel(155, 30), orange);

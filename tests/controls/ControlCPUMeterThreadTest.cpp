@@ -1,6 +1,6 @@
 #include "controls/ControlCPUMeter.h"
 
-#include "tests/controls/ControlSurface.h"
+#include "tests/support/TestSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(GaugeThreads, MeasuringSamplingAndDrawingRunAtOnce)
             table.end(0);
         }
     });
-    test::ControlSurface surface(140, 60);
+    test::TestSurface surface(140, 60);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(350);
     while (std::chrono::steady_clock::now() < until)
         gauge.render(surface.canvas, gauge.getLocalRect());

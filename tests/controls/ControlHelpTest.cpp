@@ -3,8 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/TimerQueue.h"
 #include "tests/controls/ControlFixtures.h"
-#include "tests/controls/ControlSurface.h"
 #include "tests/controls/SwitchTree.h"
+#include "tests/support/TestSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +158,7 @@ TEST_F(Help, AValueAloneDrawsItsWhiteStripAboveTheGreyArea)
     const Rect tip = help_->getAbsoluteRect();
     ASSERT_GT(tip.height(), 16);
 
-    test::ControlSurface surface(400, 300);
+    test::TestSurface surface(400, 300);
     surface.canvas.offsetOrigin(tip.topLeft());
     help_->render(surface.canvas, help_->getLocalRect());
     EXPECT_EQ(surface.pixel(tip.left + 1, tip.top + 7), 0xFFFFFFu) << "the value strip";

@@ -7,7 +7,7 @@
 #include "sampler/SampleWav.h"
 #include "sampler/ZoneManager.h"
 #include "tests/controls/ControlFixtures.h"
-#include "tests/controls/ControlSurface.h"
+#include "tests/support/TestSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +128,7 @@ TEST_F(ControlKeyboardTest, WithoutImagesKeysArePlainRectanglesRedWhilePressed)
     MidiMessage on(nullptr, MidiMessage::idNoteOn, &held, 0);
     keys.receive(on);
     keys.setSelectedRange({64, 64});
-    test::ControlSurface surface(280, 100);
+    test::TestSurface surface(280, 100);
     keys.render(surface.canvas, Rect(0, 0, 280, 100));
     struct Case
     {

@@ -7,6 +7,7 @@
 #include "plugin/Plugin.h"
 #include "plugin/PluginInfo.h"
 #include "tests/controls/ControlFixtures.h"
+#include "tests/support/PluginInfoStub.h"
 
 #include <gtest/gtest.h>
 
@@ -45,24 +46,10 @@ public:
     }
 };
 
-class GaugeInfo : public PluginInfo
+class GaugeInfo : public test::PluginInfoStub
 {
 public:
     std::string getAboutText() const override { return ""; }
-    int32_t getCategory() const override { return 2; }
-    bool isInstrument() const override { return false; }
-    int32_t getModuleCount() const override { return 1; }
-    int32_t getMaxVoices() const override { return 0; }
-    std::vector<IOConfig> getIOConfigs() const override { return {IOConfig(2, 2)}; }
-    IOConfig getDefaultIOConfig(int32_t) const override { return IOConfig(2, 2); }
-    using PluginInfo::getDefaultIOConfig;
-    int32_t getSchedulerGranularity() const override { return 32; }
-    bool hasFeature(int32_t) const override { return false; }
-    Range<int16_t>& getDefaultKeyRange(Range<int16_t>& range, int32_t) const override { return range; }
-    Font getFont(int32_t) const override { return Font(); }
-    void setFont(int32_t, const Font&) override {}
-    Plugin* createPlugin(HostInterface*, int32_t) override { return nullptr; }
-    ResourceCache* createResources() const override { return nullptr; }
     ControlManager* createControlManager(Editor* editor) override { return new GaugeFactory(editor); }
 };
 

@@ -15,6 +15,7 @@
 #include "platform/NativeMenu.h"
 #include "plugin/PluginInfo.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/PluginInfoStub.h"
 
 #include <algorithm>
 #include <memory>
@@ -274,26 +275,11 @@ public:
 };
 
 // The product's description as far as the editor asks it: the factory above, a released build.
-class InputDescription : public PluginInfo
+class InputDescription : public PluginInfoStub
 {
 public:
-    std::string getAboutText() const override { return "about"; }
-    int32_t getCategory() const override { return 2; }
-    bool isInstrument() const override { return false; }
-    int32_t getModuleCount() const override { return 1; }
-    int32_t getMaxVoices() const override { return 0; }
-    std::vector<IOConfig> getIOConfigs() const override { return {IOConfig(2, 2)}; }
-    IOConfig getDefaultIOConfig(int32_t) const override { return IOConfig(2, 2); }
-    using PluginInfo::getDefaultIOConfig;
-    int32_t getSchedulerGranularity() const override { return 32; }
-    bool hasFeature(int32_t) const override { return false; }
-    Range<int16_t>& getDefaultKeyRange(Range<int16_t>& range, int32_t) const override { return range; }
-    Font getFont(int32_t) const override { return Font(); }
-    void setFont(int32_t, const Font&) override {}
-    Plugin* createPlugin(HostInterface*, int32_t) override { return nullptr; }
     Module* createModule(Plugin*, const Settings&) override { return nullptr; }
     Engine* createEngine(Module*) override { return nullptr; }
-    ResourceCache* createResources() const override { return nullptr; }
     std::string getVersionText() const override { return "1.2.3"; }
     int32_t getBuildType() const override { return buildType; }
     ControlManager* createControlManager(Editor* editor) override { return new InputFactory(editor); }

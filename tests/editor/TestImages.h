@@ -1,11 +1,10 @@
 #pragma once
 
-// Small images and surfaces made in code for the drawing tests and benchmarks.
+// Small images made in code for the drawing tests and benchmarks, and the surface they are drawn on.
 
 #include "editor/Bitmap.h"
-#include "editor/Canvas.h"
-#include "platform/DrawContext.h"
 #include "platform/Image.h"
+#include "tests/support/TestSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,30 +13,6 @@
 
 namespace zevo::test
 {
-
-// A surface standing in for a window: its own opaque image, a context on it, a canvas that paints
-// into it through a back buffer.
-struct TestSurface
-{
-    explicit TestSurface(int32_t width, int32_t height)
-        : image(platform::Image::create(width, height, platform::Image::Format::Opaque)),
-          context(image->surface(), width, height), canvas(Rect(0, 0, width, height))
-    {
-        canvas.setContext(&context);
-    }
-
-    // The pixel as 0xRRGGBB.
-    uint32_t pixel(int32_t x, int32_t y) const
-    {
-        image->beginAccess();
-        const uint8_t* p = image->row(y) + x * 4;
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-
-    std::unique_ptr<platform::Image> image;
-    platform::DrawContext context;
-    Canvas canvas;
-};
 
 // Sets one pixel of an image with alpha from straight red, green, blue and alpha bytes.
 inline void putPixel(platform::Image& image, int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)

@@ -6,7 +6,6 @@
 
 #include "documents/ParameterValue.h"
 #include "documents/Settings.h"
-#include "editor/Font.h"
 #include "foundation/FourCC.h"
 #include "foundation/Message.h"
 #include "foundation/System.h"
@@ -20,6 +19,7 @@
 #include "realtime/RelaxedAtomic.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/HostFixtures.h"
+#include "tests/support/PluginInfoStub.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/UserPreferencesFixture.h"
 
@@ -176,25 +176,14 @@ public:
     }
 };
 
-class TestInfo : public PluginInfo
+class TestInfo : public PluginInfoStub
 {
 public:
     int32_t modules = 1;
     bool failSetup = false;
 
-    std::string getAboutText() const override { return "about"; }
-    int32_t getCategory() const override { return 2; }
-    bool isInstrument() const override { return false; }
     int32_t getModuleCount() const override { return modules; }
-    int32_t getMaxVoices() const override { return 0; }
-    std::vector<IOConfig> getIOConfigs() const override { return {IOConfig(2, 2)}; }
-    IOConfig getDefaultIOConfig(int32_t) const override { return IOConfig(2, 2); }
-    using PluginInfo::getDefaultIOConfig;
-    int32_t getSchedulerGranularity() const override { return 32; }
     bool hasFeature(int32_t feature) const override { return feature == 1; }
-    Range<int16_t>& getDefaultKeyRange(Range<int16_t>& range, int32_t) const override { return range; }
-    Font getFont(int32_t) const override { return Font(); }
-    void setFont(int32_t, const Font&) override {}
     Plugin* createPlugin(HostInterface* host, int32_t tag) override { return new TestPlugin(host, tag); }
     Module* createModule(Plugin* plugin, const Settings& specification) override
     {
@@ -206,7 +195,6 @@ public:
         events().push_back("createEngine");
         return new TestEngine(module);
     }
-    ResourceCache* createResources() const override { return nullptr; }
 };
 
 using TestHost = StandInHost;

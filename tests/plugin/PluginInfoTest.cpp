@@ -2,10 +2,10 @@
 
 #include "documents/Dictionary.h"
 #include "documents/ParameterManager.h"
-#include "editor/Font.h"
 #include "foundation/Alert.h"
 #include "foundation/Radio.h"
 #include "foundation/ResourceCache.h"
+#include "tests/support/PluginInfoStub.h"
 
 #include <gtest/gtest.h>
 
@@ -25,24 +25,12 @@ IOConfig config(const IOPinConfig& inputs, const IOPinConfig& outputs)
 
 // The base description with what a product must supply: configurable channel configurations and build
 // type, nothing else.
-class TestInfo : public PluginInfo
+class TestInfo : public test::PluginInfoStub
 {
 public:
-    std::string getAboutText() const override { return "about"; }
-    int32_t getCategory() const override { return 2; }
-    bool isInstrument() const override { return false; }
-    int32_t getModuleCount() const override { return 1; }
-    int32_t getMaxVoices() const override { return 0; }
     std::vector<IOConfig> getIOConfigs() const override { return configs; }
     IOConfig getDefaultIOConfig(int32_t) const override { return PluginInfo::getDefaultIOConfig(); }
     using PluginInfo::getDefaultIOConfig;
-    int32_t getSchedulerGranularity() const override { return 32; }
-    bool hasFeature(int32_t) const override { return false; }
-    Range<int16_t>& getDefaultKeyRange(Range<int16_t>& range, int32_t) const override { return range; }
-    Font getFont(int32_t) const override { return Font(); }
-    void setFont(int32_t, const Font&) override {}
-    Plugin* createPlugin(HostInterface*, int32_t) override { return nullptr; }
-    ResourceCache* createResources() const override { return nullptr; }
 
     std::vector<IOConfig> configs;
 };

@@ -8,7 +8,6 @@
 
 #include "documents/ParameterValue.h"
 #include "documents/Settings.h"
-#include "editor/Font.h"
 #include "foundation/FourCC.h"
 #include "foundation/Message.h"
 #include "foundation/Mission.h"
@@ -25,6 +24,7 @@
 #include "plugin/host/RTASGroup.h"
 #include "realtime/RelaxedAtomic.h"
 #include "tests/support/MissionFixtures.h"
+#include "tests/support/PluginInfoStub.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ public:
     SkinCredits getSkinCredits() const override { return {}; }
 };
 
-class BindingInfo : public PluginInfo
+class BindingInfo : public PluginInfoStub
 {
 public:
     static inline std::vector<IOConfig> configs;
@@ -151,20 +151,10 @@ public:
         makeEditor = nullptr;
     }
 
-    std::string getAboutText() const override { return "about"; }
     int32_t getCategory() const override { return category; }
-    bool isInstrument() const override { return false; }
-    int32_t getModuleCount() const override { return 1; }
-    int32_t getMaxVoices() const override { return 0; }
     std::vector<IOConfig> getIOConfigs() const override { return configs; }
-    IOConfig getDefaultIOConfig(int32_t) const override { return IOConfig(2, 2); }
-    using PluginInfo::getDefaultIOConfig;
     std::string getBypassName() const override { return bypassName; }
-    int32_t getSchedulerGranularity() const override { return 32; }
     bool hasFeature(int32_t feature) const override { return midi && feature == 1; }
-    Range<int16_t>& getDefaultKeyRange(Range<int16_t>& range, int32_t) const override { return range; }
-    Font getFont(int32_t) const override { return Font(); }
-    void setFont(int32_t, const Font&) override {}
     Plugin* createPlugin(HostInterface* host, int32_t tag) override { return new BindingPlugin(host, tag); }
     Engine* createEngine(Module* module) override { return new DelayEngine(module); }
     Editor* createEditor(Plugin* plugin, Module* module) override

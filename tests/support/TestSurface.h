@@ -1,8 +1,10 @@
 #pragma once
 
-// A canvas over an opaque image of its own, for tests that read back what a control drew.
+// A surface standing in for a window's back buffer: its own opaque image, a context on it and a canvas
+// that paints into it, for tests that read back what was drawn.
 
 #include "editor/Canvas.h"
+#include "foundation/Rect.h"
 #include "platform/DrawContext.h"
 #include "platform/Image.h"
 
@@ -12,9 +14,9 @@
 namespace zevo::test
 {
 
-struct ControlSurface
+struct TestSurface
 {
-    ControlSurface(int32_t width, int32_t height)
+    explicit TestSurface(int32_t width, int32_t height)
         : image(platform::Image::create(width, height, platform::Image::Format::Opaque)),
           context(image->surface(), width, height), canvas(Rect(0, 0, width, height))
     {
