@@ -1,7 +1,6 @@
 #include "controls/TimerAnimation.h"
 #include "foundation/FourCC.h"
-#include "platform/Clock.h"
-#include "platform/TimerQueue.h"
+#include "tests/support/ManualTimeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -45,20 +44,12 @@ private:
     std::vector<float> values_;
 };
 
-class TimerAnimationTest : public testing::Test
+class TimerAnimationTest : public test::ManualTimeTest
 {
 protected:
-    void SetUp() override { platform::setTimeSource(&clock_); }
-    void TearDown() override { platform::setTimeSource(nullptr); }
-
-    void advance(double milliseconds)
-    {
-        clock_.advance(milliseconds / 1000.0);
-        platform::timerQueue().settle();
-    }
+    TimerAnimationTest() : ManualTimeTest(50.0) {}
 
     TimerMessage tick_{nullptr, TimerMessage::idTick, fourCC("Cfoc")};
-    platform::ManualClock clock_{50.0};
     ValueListener listener_;
 };
 

@@ -3,6 +3,7 @@
 #include "foundation/WindowTimer.h"
 #include "platform/Clock.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManualTimeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -64,20 +65,12 @@ private:
     std::vector<Heard> heard_;
 };
 
-class TimerTest : public testing::Test
+class TimerTest : public test::ManualTimeTest
 {
 protected:
-    void SetUp() override { platform::setTimeSource(&clock_); }
-    void TearDown() override { platform::setTimeSource(nullptr); }
-
-    void advance(double milliseconds)
-    {
-        clock_.advance(milliseconds / 1000.0);
-        platform::timerQueue().settle();
-    }
+    TimerTest() : ManualTimeTest(1000.0) {}
 
     TimerMessage tick_{nullptr, TimerMessage::idTick, tag};
-    platform::ManualClock clock_{1000.0};
     Listener listener_;
 };
 
