@@ -7,89 +7,20 @@
 #include "foundation/Preferences.h"
 #include "platform/Dialogs.h"
 #include "platform/Input.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/MissionFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace
 {
 
 using namespace zevo;
 using namespace zevo::test;
-
-// A crash-report server on the loopback: it takes one request and answers with the reply.
-class ReportServer
-{
-public:
-    explicit ReportServer(std::string reply) : reply_(std::move(reply))
-    {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        listen(listener_, 1);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] {
-            const int connection = accept(listener_, nullptr, nullptr);
-            if (connection < 0)
-                return;
-            // The whole request before the reply: closing with unread bytes would reset the connection.
-            char buffer[4096];
-            for (;;)
-            {
-                const size_t headerEnd = request_.find("\r\n\r\n");
-                if (headerEnd != std::string::npos)
-                {
-                    const size_t field = request_.find("Content-Length: ");
-                    const size_t body = field == std::string::npos ? 0 : std::stoul(request_.substr(field + 16));
-                    if (request_.size() >= headerEnd + 4 + body)
-                        break;
-                }
-                const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-                if (got <= 0)
-                    break;
-                request_.append(buffer, size_t(got));
-            }
-            send(connection, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-            close(connection);
-        });
-    }
-    ~ReportServer()
-    {
-        shutdown(listener_, SHUT_RDWR);
-        close(listener_);
-        if (thread_.joinable())
-            thread_.join();
-    }
-    int port() const { return port_; }
-    // The request, once the client is done.
-    std::string request()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        return request_;
-    }
-
-private:
-    std::string reply_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::string request_;
-};
 
 std::string dword(int value)
 {
@@ -103,7 +34,9 @@ std::string dword(int value)
 void sendWaitingReport(bool received)
 {
     InstalledProduct product;
-    ReportServer server(received ? "HTTP/1.1 200 OK\r\n\r\ndump received" : "HTTP/1.1 500 No\r\n\r\n");
+    // The server waits for the connection as long as the product waits for its answer.
+    LoopbackServer server(received ? "HTTP/1.1 200 OK\r\n\r\ndump received" : "HTTP/1.1 500 No\r\n\r\n",
+                          LoopbackServer::After::close, true, 5000);
     product.install({{"InstallPath", product.installFolder()},
                      {"CrashReportHost", "127.0.0.1"},
                      {"CrashReportPort", dword(server.port())},

@@ -2,19 +2,12 @@
 #include "foundation/SocketConnection.h"
 
 #include "tests/foundation/CrashFixtures.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <chrono>
-#include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -24,111 +17,7 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
-// A server on 127.0.0.1 at a port the system picks. It takes one connection (waiting at most two
-// seconds for it), reads the request (up to its Content-Length, at most two seconds), answers as told
-// and then closes, or holds the connection open (at most three seconds) for clients that must not wait
-// for it.
-class LoopbackServer
-{
-public:
-    enum class After
-    {
-        close,
-        holdOpen,
-    };
-
-    // An empty reply answers nothing.
-    explicit LoopbackServer(std::string reply, After after = After::close, bool readRequest = true)
-        : reply_(std::move(reply)), after_(after), readRequest_(readRequest)
-    {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        listen(listener_, 1);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~LoopbackServer()
-    {
-        thread_.join();
-        close(listener_);
-    }
-
-    uint16_t port() const { return port_; }
-    std::string request()
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        return request_;
-    }
-    bool connected()
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        return connected_;
-    }
-
-private:
-    static bool wait(int descriptor, int milliseconds)
-    {
-        pollfd entry{descriptor, POLLIN, 0};
-        return poll(&entry, 1, milliseconds) > 0;
-    }
-    // Whether the request has its headers and its body.
-    static bool whole(const std::string& request)
-    {
-        const size_t end = request.find("\r\n\r\n");
-        const size_t field = request.find("Content-Length: ");
-        if (end == std::string::npos || field == std::string::npos)
-            return false;
-        return request.size() >= end + 4 + std::stoul(request.substr(field + 16));
-    }
-
-    void serve()
-    {
-        if (!wait(listener_, 2000))
-            return;
-        const int connection = accept(listener_, nullptr, nullptr);
-        if (connection < 0)
-            return;
-        {
-            std::lock_guard<std::mutex> hold(mutex_);
-            connected_ = true;
-        }
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        std::string received;
-        char chunk[65536];
-        while (readRequest_ && !whole(received) && std::chrono::steady_clock::now() < until &&
-               wait(connection, 100))
-        {
-            const ssize_t n = recv(connection, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                break;
-            received.append(chunk, size_t(n));
-        }
-        {
-            std::lock_guard<std::mutex> hold(mutex_);
-            request_ = received;
-        }
-        if (!reply_.empty())
-            send(connection, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-        if (after_ == After::holdOpen)
-            wait(connection, 3000); // the client's close ends the wait
-        close(connection);
-    }
-
-    std::string reply_;
-    After after_;
-    bool readRequest_;
-    int listener_ = -1;
-    uint16_t port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::string request_;
-    bool connected_ = false;
-};
+using test::LoopbackServer;
 
 const std::string confirmation = "HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\ndump received";
 
