@@ -21,17 +21,7 @@ void* hookAllocate(std::size_t size, std::size_t alignment)
 {
     if (counting)
         ++allocations;
-    void* block = nullptr;
-    if (alignment > alignof(std::max_align_t))
-    {
-        if (posix_memalign(&block, alignment, size ? size : 1) != 0)
-            block = nullptr;
-    }
-    else
-    {
-        block = std::malloc(size ? size : 1);
-    }
-    return block;
+    return systemAllocate(size, alignment);
 }
 
 void hookRelease(void* block)

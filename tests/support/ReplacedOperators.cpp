@@ -1,6 +1,22 @@
 #include "tests/support/ReplacedOperators.h"
 
+#include <cstdlib>
 #include <new>
+
+void* zevo::test::systemAllocate(std::size_t size, std::size_t alignment)
+{
+    void* block = nullptr;
+    if (alignment > alignof(std::max_align_t))
+    {
+        if (posix_memalign(&block, alignment, size ? size : 1) != 0)
+            block = nullptr;
+    }
+    else
+    {
+        block = std::malloc(size ? size : 1);
+    }
+    return block;
+}
 
 void* operator new(std::size_t size)
 {

@@ -14,4 +14,8 @@ void* hookAllocate(std::size_t size, std::size_t alignment);
 // Frees a block from hookAllocate; null does nothing.
 void hookRelease(void* block);
 
+// A block of the C library's heap as the hooks hand it out (alignment as for hookAllocate; a request for
+// no bytes gets one), or null; std::free releases it.
+void* systemAllocate(std::size_t size, std::size_t alignment);
+
 } // namespace zevo::test
