@@ -4,9 +4,10 @@
 #include "foundation/Message.h"
 #include "platform/Input.h"
 #include "plugin/audio/Note.h"
-#include "sampler/SampleWav.h"
+#include "sampler/Sample.h"
 #include "sampler/ZoneManager.h"
 #include "tests/controls/ControlFixtures.h"
+#include "tests/controls/SampleFiles.h"
 #include "tests/support/TestSurface.h"
 
 #include <gtest/gtest.h>
@@ -150,15 +151,7 @@ TEST_F(ControlKeyboardTest, ADroppedSampleBecomesAZoneOverTheHighlightedKeys)
     ZoneManager zones(nullptr);
     keys.zones = &zones;
     const std::string path = product_.installFolder() + "/loop.wav";
-    {
-        std::vector<float> values(600, 0.25f);
-        SampleDescriptor descriptor;
-        descriptor.channels = 1;
-        descriptor.frames = 600;
-        descriptor.data = values.data();
-        SampleWav wav(Sample(nullptr, descriptor));
-        ASSERT_TRUE(wav.save(File(path)).isSuccess());
-    }
+    ASSERT_TRUE(test::saveSteadyWav(path, 600, 0.25f).isSuccess());
     platform::setKeyDown(16, false);
     auto over = [&](int32_t key, bool shift)
     {

@@ -4,9 +4,10 @@
 #include "foundation/Message.h"
 #include "plugin/audio/Engine.h"
 #include "plugin/audio/Note.h"
-#include "sampler/SampleWav.h"
+#include "sampler/Sample.h"
 #include "sampler/ZoneManager.h"
 #include "tests/controls/ControlFixtures.h"
+#include "tests/controls/SampleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -119,15 +120,7 @@ TEST_F(ControlTriggerButtonTest, ADroppedFileBecomesTheSampleOfThePadsZone)
     EXPECT_TRUE(button.getFlags() & Control::flagAcceptsDrops);
     EXPECT_TRUE(button.acceptsDropKind(4));
     const std::string path = product_.installFolder() + "/hit.wav";
-    {
-        std::vector<float> values(600, 0.5f);
-        SampleDescriptor descriptor;
-        descriptor.channels = 1;
-        descriptor.frames = 600;
-        descriptor.data = values.data();
-        SampleWav wav(Sample(nullptr, descriptor));
-        ASSERT_TRUE(wav.save(File(path)).isSuccess());
-    }
+    ASSERT_TRUE(test::saveSteadyWav(path, 600, 0.5f).isSuccess());
     std::string text = path;
     WindowMessage drop(nullptr, WindowMessage::idHostDrop, MessageValue::fromPointer(text.data()));
     EXPECT_TRUE(button.receive(drop));
