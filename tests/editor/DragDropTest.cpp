@@ -12,6 +12,7 @@
 #include "platform/DragDrop.h"
 #include "platform/HeadlessWindowSystem.h"
 #include "sampler/SampleStore.h"
+#include "tests/editor/HeadlessWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -66,31 +67,16 @@ public:
     bool acceptDrags = true;
 };
 
-class DragDropTest : public testing::Test
+class DragDropTest : public test::HeadlessWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        System::setProductNames("Kelto", "Vantrel Limiter");
-        platform::setTimeSource(&clock);
-        platform::setWindowSystem(&system);
-    }
-    void TearDown() override
-    {
-        platform::setWindowSystem(nullptr);
-        platform::setTimeSource(nullptr);
-    }
-
-    platform::ManualClock clock{100.0};
-    platform::HeadlessWindowSystem system;
-    const int host = 0;
     RecordingEditor editor;
 };
 
 TEST_F(DragDropTest, DraggingTwoFilesOverTheWindowAndDroppingThem)
 {
-    system.setScreenOrigin(&host, {100, 50});
-    Window window(&host, Rect(10, 20, 80, 60), &editor);
+    system_.setScreenOrigin(&host_, {100, 50});
+    Window window(&host_, Rect(10, 20, 80, 60), &editor);
     DragDropTarget target(&editor);
     ASSERT_TRUE(target.registerWindow(&window));
     EXPECT_FALSE(DragDropTarget(&editor).registerWindow(&window)) << "one target per window";
@@ -265,7 +251,7 @@ namespace
 TEST_F(DragDropTest, TheEditorsWindowTakesDropsWhileItIsOpen)
 {
     Editor view(nullptr, nullptr);
-    view.open(&host, Rect(0, 0, 100, 50));
+    view.open(&host_, Rect(0, 0, 100, 50));
     Window* window = view.getWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(platform::findDropTarget(window->getNative()), &view.getDropTarget());
@@ -274,7 +260,7 @@ TEST_F(DragDropTest, TheEditorsWindowTakesDropsWhileItIsOpen)
     view.close();
     EXPECT_EQ(platform::findDropTarget(native), nullptr);
     EXPECT_EQ(view.getDropTarget().getRegisteredWindow(), nullptr);
-    view.open(&host, Rect(0, 0, 100, 50));
+    view.open(&host_, Rect(0, 0, 100, 50));
     EXPECT_EQ(platform::findDropTarget(view.getWindow()->getNative()), &view.getDropTarget());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/HeadlessWindowSystem.h"
 #include "platform/Input.h"
+#include "tests/editor/HeadlessWindowTest.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -58,34 +59,19 @@ public:
     int32_t idles = 0;
 };
 
-class WindowTest : public testing::Test
+class WindowTest : public HeadlessWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        System::setProductNames("Kelto", "Vantrel Limiter");
-        platform::setTimeSource(&clock);
-        platform::setWindowSystem(&system);
-    }
-    void TearDown() override
-    {
-        platform::setWindowSystem(nullptr);
-        platform::setTimeSource(nullptr);
-    }
-
     HeadlessWindow& native(const Window& window) { return *dynamic_cast<HeadlessWindow*>(window.getNative()); }
 
-    platform::ManualClock clock{100.0};
-    platform::HeadlessWindowSystem system;
-    const int host = 0; // the host's parent window
     RecordingOwner owner;
 };
 
 TEST_F(WindowTest, AChildWindowOverItsBoundsWithItsOwnerInTheUserData)
 {
-    Window window(&host, Rect(10, 20, 300, 200), &owner);
+    Window window(&host_, Rect(10, 20, 300, 200), &owner);
     ASSERT_NE(window.getHandle(), nullptr);
-    EXPECT_EQ(window.getParentHandle(), &host);
+    EXPECT_EQ(window.getParentHandle(), &host_);
     EXPECT_EQ(window.getUserData(), &owner);
     EXPECT_EQ(window.getBounds(), Rect(10, 20, 300, 200));
     ASSERT_NE(window.getDC(), nullptr);
@@ -144,7 +130,7 @@ TEST_F(WindowTest, TheTranslationTable)
     {
         SCOPED_TRACE(c.what);
         RecordingOwner recorder;
-        Window window(&host, Rect(0, 0, 50, 40), &recorder);
+        Window window(&host_, Rect(0, 0, 50, 40), &recorder);
         HeadlessWindow& w = native(window);
         w.validate();
         w.focusIn(); // a press on a window without the focus would bring 3007 first
@@ -174,35 +160,35 @@ TEST_F(WindowTest, TheTranslationTable)
 
 TEST_F(WindowTest, PressesTakeTheFocusAndDoubleClicksAreTold)
 {
-    Window window(&host, Rect(0, 0, 80, 60), &owner);
+    Window window(&host_, Rect(0, 0, 80, 60), &owner);
     HeadlessWindow& w = native(window);
     EXPECT_FALSE(window.hasFocus());
     w.press(1, {10, 10});
     EXPECT_TRUE(window.hasFocus());
     w.release(1, {10, 10});
-    clock.advance(0.3);
+    clock_.advance(0.3);
     w.press(1, {13, 12}); // within 500 ms and 4 pixels
     w.release(1, {13, 12});
-    clock.advance(0.3);
+    clock_.advance(0.3);
     w.press(1, {13, 12}); // the press after a double click starts afresh
-    clock.advance(0.6);
+    clock_.advance(0.6);
     w.press(1, {13, 12}); // too late
-    clock.advance(0.1);
+    clock_.advance(0.1);
     w.press(1, {18, 12}); // too far
-    clock.advance(0.1);
+    clock_.advance(0.1);
     w.press(3, {18, 12}); // another button
-    clock.advance(0.1);
+    clock_.advance(0.1);
     w.press(3, {18, 12});
     EXPECT_EQ(owner.ids(), (std::vector<int32_t>{3007, 3000, 3002, 3001, 3002, 3000, 3000, 3000, 3003, 3004}));
 
     // The focus on the host's window counts as the editor's.
-    system.setFocusedWindow(&host);
+    system_.setFocusedWindow(&host_);
     EXPECT_TRUE(window.hasFocus());
 }
 
 TEST_F(WindowTest, PaintingOnlyQueuesTheUpdateRectangle)
 {
-    Window window(&host, Rect(0, 0, 80, 60), &owner);
+    Window window(&host_, Rect(0, 0, 80, 60), &owner);
     owner.dirty.clear();
     HeadlessWindow& w = native(window);
     EXPECT_EQ(w.expose({10, 10, 20, 30}), 1);
@@ -216,8 +202,8 @@ TEST_F(WindowTest, PaintingOnlyQueuesTheUpdateRectangle)
 
 TEST_F(WindowTest, TheWheelInScreenCoordinatesAndOnToTheParent)
 {
-    system.setScreenOrigin(&host, {100, 50});
-    Window window(&host, Rect(10, 20, 80, 60), &owner);
+    system_.setScreenOrigin(&host_, {100, 50});
+    Window window(&host_, Rect(10, 20, 80, 60), &owner);
     HeadlessWindow& w = native(window);
     w.wheel({5, 6}, 1);
     w.wheel({5, 6}, -1);
@@ -233,7 +219,7 @@ TEST_F(WindowTest, TheWheelInScreenCoordinatesAndOnToTheParent)
 
 TEST_F(WindowTest, WithoutAnOwnerEventsGoToTheDefaultHandling)
 {
-    Window window(&host, Rect(0, 0, 80, 60), &owner);
+    Window window(&host_, Rect(0, 0, 80, 60), &owner);
     window.setUserData(nullptr);
     HeadlessWindow& w = native(window);
     w.press(1, {1, 1});
@@ -253,10 +239,10 @@ TEST_F(WindowTest, WithoutAnOwnerEventsGoToTheDefaultHandling)
 
 TEST_F(WindowTest, TheWindowTimerRunsTheOwnersIdle)
 {
-    Window window(&host, Rect(0, 0, 80, 60), &owner);
+    Window window(&host_, Rect(0, 0, 80, 60), &owner);
     platform::windowTimers().set(window.getHandle(), 275, 50);
-    clock.advance(0.05);
-    EXPECT_EQ(system.pumpTimers(), 1);
+    clock_.advance(0.05);
+    EXPECT_EQ(system_.pumpTimers(), 1);
     EXPECT_EQ(owner.idles, 1);
     native(window).timer(7); // any timer
     EXPECT_EQ(owner.idles, 2);
@@ -264,7 +250,7 @@ TEST_F(WindowTest, TheWindowTimerRunsTheOwnersIdle)
     // A window's timers go with it.
     platform::WindowHandle handle = nullptr;
     {
-        Window brief(&host, Rect(0, 0, 1, 1), &owner);
+        Window brief(&host_, Rect(0, 0, 1, 1), &owner);
         handle = brief.getHandle();
         platform::windowTimers().set(handle, 275, 50);
     }
@@ -282,14 +268,14 @@ TEST_F(WindowTest, TheCursorTheControlsSetIsShown)
             return RecordingOwner::receive(message);
         }
     } setter;
-    Window window(&host, Rect(0, 0, 80, 60), &setter);
+    Window window(&host_, Rect(0, 0, 80, 60), &setter);
     native(window).move({3, 3});
     EXPECT_EQ(native(window).shownCursor(), platform::CursorShape::Hand);
 }
 
 TEST_F(WindowTest, OpacityAndBounds)
 {
-    Window window(&host, Rect(10, 10, 80, 60), &owner);
+    Window window(&host_, Rect(10, 10, 80, 60), &owner);
     window.setAlpha(0.5f);
     EXPECT_EQ(native(window).opacity(), 127);
     window.setAlpha(1.0f);
@@ -305,22 +291,22 @@ TEST_F(WindowTest, OpacityAndBounds)
 TEST_F(WindowTest, TwoEditorsShareOneWindowClass)
 {
     LogCapture log(1);
-    auto first = std::make_unique<Window>(&host, Rect(0, 0, 10, 10), &owner);
+    auto first = std::make_unique<Window>(&host_, Rect(0, 0, 10, 10), &owner);
     ASSERT_EQ(log.texts().size(), 1u);
     EXPECT_TRUE(log.texts()[0].starts_with("registering window class 'Kelto Vantrel Limiter' for "));
-    auto second = std::make_unique<Window>(&host, Rect(0, 0, 10, 10), &owner);
+    auto second = std::make_unique<Window>(&host_, Rect(0, 0, 10, 10), &owner);
     EXPECT_EQ(log.texts().size(), 1u); // registered once
-    EXPECT_EQ(system.windowsOfClass("Kelto Vantrel Limiter"), 2);
+    EXPECT_EQ(system_.windowsOfClass("Kelto Vantrel Limiter"), 2);
     first.reset(); // its attempt to unregister is refused: the other window still uses the class
-    EXPECT_TRUE(system.isClassRegistered("Kelto Vantrel Limiter"));
+    EXPECT_TRUE(system_.isClassRegistered("Kelto Vantrel Limiter"));
     second.reset();
-    EXPECT_FALSE(system.isClassRegistered("Kelto Vantrel Limiter"));
+    EXPECT_FALSE(system_.isClassRegistered("Kelto Vantrel Limiter"));
     EXPECT_EQ(log.texts().size(), 1u);
 }
 
 TEST_F(WindowTest, LateEventsAfterTheOwnerWasClearedFindNoOwner)
 {
-    auto window = std::make_unique<Window>(&host, Rect(0, 0, 10, 10), &owner);
+    auto window = std::make_unique<Window>(&host_, Rect(0, 0, 10, 10), &owner);
     window->setUserData(nullptr); // the editor's close
     native(*window).move({1, 1});
     window.reset();
