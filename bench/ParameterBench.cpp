@@ -1,3 +1,4 @@
+#include "bench/CountingListener.h"
 #include "documents/Dictionary.h"
 #include "documents/ParameterValue.h"
 
@@ -7,17 +8,6 @@
 
 namespace
 {
-
-class Counter : public zevo::Radio
-{
-public:
-    bool receive(zevo::Message&) override
-    {
-        ++count;
-        return false;
-    }
-    int64_t count = 0;
-};
 
 zevo::Dictionary describe(const std::string& body)
 {
@@ -29,15 +19,7 @@ void setNormalized(benchmark::State& state)
 {
     zevo::ParameterValue<float> parameter(nullptr, "Threshold", "Threshold", -30.0f, 0.0f, 0.0f);
     parameter.read(describe("<steps value=\"301\" mode=\"always\" />"));
-    Counter listener;
-    listener.tuneIn(&parameter);
-    float x = 0.0f;
-    for (auto _ : state)
-    {
-        parameter.setNormalized(x, zevo::ParameterMessage::originHost);
-        x = x < 1.0f ? x + 0.001f : 0.0f;
-    }
-    benchmark::DoNotOptimize(listener.count);
+    zevo::bench::automateFromHost(state, parameter, 0.001f);
 }
 BENCHMARK(setNormalized);
 

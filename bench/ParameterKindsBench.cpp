@@ -1,3 +1,4 @@
+#include "bench/CountingListener.h"
 #include "documents/Dictionary.h"
 #include "documents/ParameterEnum.h"
 #include "documents/ParameterKeyranges.h"
@@ -10,32 +11,13 @@
 namespace
 {
 
-class Counter : public zevo::Radio
-{
-public:
-    bool receive(zevo::Message&) override
-    {
-        ++count;
-        return false;
-    }
-    int64_t count = 0;
-};
-
 // One automation step from the host on an enumeration of eight choices, sent to one listener.
 void enumSetNormalized(benchmark::State& state)
 {
     zevo::ParameterEnum<int32_t> parameter(nullptr, "Mode", "Mode");
     for (int32_t i = 0; i < 8; ++i)
         parameter.addChoice(i, "choice " + std::to_string(i));
-    Counter listener;
-    listener.tuneIn(&parameter);
-    float x = 0.0f;
-    for (auto _ : state)
-    {
-        parameter.setNormalized(x, zevo::ParameterMessage::originHost);
-        x = x < 1.0f ? x + 0.01f : 0.0f;
-    }
-    benchmark::DoNotOptimize(listener.count);
+    zevo::bench::automateFromHost(state, parameter, 0.01f);
 }
 BENCHMARK(enumSetNormalized);
 
@@ -60,13 +42,14 @@ BENCHMARK(enumRead)->Arg(8)->Arg(64);
 void textSet(benchmark::State& state)
 {
     zevo::ParameterText parameter(nullptr, "Notes", "Notes", "");
-    Counter listener;
+    zevo::bench::CountingListener listener;
     listener.tuneIn(&parameter);
     const std::string texts[] = {std::string(40, 'a'), std::string(40, 'b')};
     size_t i = 0;
     for (auto _ : state)
         parameter.setText(texts[i++ & 1], zevo::ParameterMessage::originEditor);
-    benchmark::DoNotOptimize(listener.count);
+    int64_t heard = listener.count();
+    benchmark::DoNotOptimize(heard);
 }
 BENCHMARK(textSet);
 

@@ -1,5 +1,7 @@
 #include "foundation/Radio.h"
 
+#include "bench/CountingListener.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,25 +10,14 @@
 namespace
 {
 
-class Counter : public zevo::Radio
-{
-public:
-    bool receive(zevo::Message&) override
-    {
-        ++count;
-        return true;
-    }
-    int64_t count = 0;
-};
-
 // One transmission to a number of listeners.
 void transmit(benchmark::State& state)
 {
     zevo::Radio station;
-    std::vector<std::unique_ptr<Counter>> listeners;
+    std::vector<std::unique_ptr<zevo::bench::CountingListener>> listeners;
     for (int64_t i = 0; i < state.range(0); ++i)
     {
-        listeners.push_back(std::make_unique<Counter>());
+        listeners.push_back(std::make_unique<zevo::bench::CountingListener>(true));
         listeners.back()->tuneIn(&station);
     }
     zevo::ParameterMessage message(&station, zevo::ParameterMessage::idChanged, "Threshold", 0,
