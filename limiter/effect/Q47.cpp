@@ -61,7 +61,7 @@ int32_t Q47::processStereo(const IOPin& input, IOPin& output)
 int32_t Q47::processBuffers(const float* const inputs[2], float* const outputs[2], int32_t frames)
 {
     const FlushDenormals flush;
-    return core_.processReplacing(inputs, outputs, frames);
+    return processBuffers(inputs, outputs, frames, flush);
 }
 
 int32_t Q47::setParameter(int32_t index, float value)

@@ -2,6 +2,7 @@
 
 #include "limiter/core/Q47Core.h"
 #include "plugin/audio/Effect.h"
+#include "plugin/audio/FlushDenormals.h"
 
 #include <cstdint>
 
@@ -35,6 +36,12 @@ public:
     // The core on the buffers themselves: two inputs, two outputs (any of them may be the same), of at
     // least frames samples each. The core's status.
     int32_t processBuffers(const float* const inputs[2], float* const outputs[2], int32_t frames);
+    // The same inside the caller's guard, which must be held for the call.
+    int32_t processBuffers(const float* const inputs[2], float* const outputs[2], int32_t frames,
+                           const FlushDenormals& /*held*/)
+    {
+        return core_.processReplacing(inputs, outputs, frames);
+    }
 
     int32_t setParameter(int32_t index, float value);
     // The record's normalised value; 0 for an index out of range.

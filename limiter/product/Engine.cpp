@@ -71,6 +71,13 @@ int32_t firstTwoChannels(const zevo::IOPinConfig& config, std::array<float*, Eng
     return data[0] && data[1] ? found : 0;
 }
 
+// A stereo pair of meters at the moment, left first: written out, a block's meter updates take no loop.
+void feed(zevo::VUMeter& left, zevo::VUMeter& right, float leftValue, float rightValue, zevo::VUMeter::Moment& moment)
+{
+    left.update(leftValue, moment);
+    right.update(rightValue, moment);
+}
+
 } // namespace
 
 Engine::Scratch::Scratch(int32_t frames)
@@ -358,12 +365,13 @@ void Engine::render(zevo::IOPinConfig& inputs, zevo::IOPinConfig& outputs, int32
         const bool compare = compare_.load();
         const int32_t room = scratch_->room();
         for (int32_t offset = 0; offset < frames; offset += room)
-            renderPart(sides, offset, std::min(frames - offset, room), compare, moment);
+            renderPart(sides, offset, std::min(frames - offset, room), compare, moment, flush);
     }
-    zevo::EngineEffect::renderAt(inputs, outputs, frames, moment.getTime());
+    zevo::EngineEffect::renderAt(inputs, outputs, frames, moment.getTime(), flush);
 }
 
-void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool compare, zevo::VUMeter::Moment& moment)
+void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool compare, zevo::VUMeter::Moment& moment,
+                        const zevo::FlushDenormals& flush)
 {
     const int32_t nIn = sides.inputs;
     const int32_t nOut = sides.outputs;
@@ -374,8 +382,8 @@ void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool comp
     const auto coreMeter = [state](int32_t index) { return state ? state->getMeter(index) : 0.0f; };
 
     // The reduction values of the block before.
-    for (int32_t c = 0; c < channelCount; ++c)
-        attenuationMeters_[c].update(coreMeter(meterReductionLeft + c), moment);
+    feed(attenuationMeters_[0], attenuationMeters_[1], coreMeter(meterReductionLeft), coreMeter(meterReductionLeft + 1),
+         moment);
 
     // The saturators write into the engine's buffers, or leave the input as it is at Drive 0.
     const float* saturated[channelCount] = {};
@@ -389,12 +397,15 @@ void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool comp
         saturated[0] = saturators_[0].processOrPass(sides.input[0] + offset, scratch_->channels[0].getData(), n);
     saturated[1] = saturated[inRight];
     float* const out[channelCount] = {sides.output[0] + offset, sides.output[1] + offset};
-    limiter_.processBuffers(saturated, out, n);
+    limiter_.processBuffers(saturated, out, n, flush);
 
     // The limiter took the peaks of its input (the saturated signal) and of what it wrote.
+    if (nIn > 1)
+        feed(inputMeters_[0], inputMeters_[1], coreMeter(meterInputLeft), coreMeter(meterInputLeft + 1), moment);
+    else
+        inputMeters_[0].update(coreMeter(meterInputLeft), moment);
     for (int32_t c = 0; c < nIn; ++c)
     {
-        inputMeters_[c].update(coreMeter(meterInputLeft + c), moment);
         if (compare)
         {
             const float level = std::clamp(inputMeters_[c].getPeak(), compareFloor, 1.0f);
@@ -404,13 +415,13 @@ void Engine::renderPart(const Sides& sides, int32_t offset, int32_t n, bool comp
     }
     // One buffer for both sides holds what the limiter wrote last into it: it is measured itself.
     const bool sharedOutput = out[0] == out[1];
-    for (int32_t c = 0; c < nOut; ++c)
-    {
-        if (sharedOutput)
+    if (sharedOutput)
+        for (int32_t c = 0; c < nOut; ++c)
             outputMeters_[c].analyse(out[c], n, moment);
-        else
-            outputMeters_[c].update(coreMeter(meterOutputLeft + c), moment);
-    }
+    else if (nOut > 1)
+        feed(outputMeters_[0], outputMeters_[1], coreMeter(meterOutputLeft), coreMeter(meterOutputLeft + 1), moment);
+    else
+        outputMeters_[0].update(coreMeter(meterOutputLeft), moment);
     if (!compare)
         return;
     const float gain = compareGain();

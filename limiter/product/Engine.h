@@ -118,7 +118,9 @@ private:
         int32_t outputs = 0;
     };
 
-    void renderPart(const Sides& sides, int32_t offset, int32_t frames, bool compare, zevo::VUMeter::Moment& moment);
+    // Inside render's guard.
+    void renderPart(const Sides& sides, int32_t offset, int32_t frames, bool compare, zevo::VUMeter::Moment& moment,
+                    const zevo::FlushDenormals& flush);
     // The compare gain of the smoothed level, worked out again only when it or Threshold or Peak moved.
     float compareGain();
     // Audio side: takes newer buffers when the old ones can go back.

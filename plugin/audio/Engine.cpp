@@ -103,9 +103,14 @@ void Engine::render(IOPinConfig& inputs, IOPinConfig& outputs, int32_t frames)
     renderAt(inputs, outputs, frames, System::getTime());
 }
 
-void Engine::renderAt(IOPinConfig&, IOPinConfig& outputs, int32_t frames, double now)
+void Engine::renderAt(IOPinConfig& inputs, IOPinConfig& outputs, int32_t frames, double now)
 {
     const FlushDenormals flush;
+    renderAt(inputs, outputs, frames, now, flush);
+}
+
+void Engine::renderAt(IOPinConfig&, IOPinConfig& outputs, int32_t frames, double now, const FlushDenormals&)
+{
     measureInterval(now);
     takeAttachedSample();
     play(outputs, frames);

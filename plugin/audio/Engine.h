@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Radio.h"
+#include "plugin/audio/FlushDenormals.h"
 #include "plugin/audio/IOConfig.h"
 #include "plugin/audio/Mixer.h"
 #include "plugin/audio/Note.h"
@@ -53,6 +54,8 @@ public:
     virtual void render(IOPinConfig& inputs, IOPinConfig& outputs, int32_t frames);
     // The base's render with the clock (System::getTime) read by the caller at the block's start.
     void renderAt(IOPinConfig& inputs, IOPinConfig& outputs, int32_t frames, double now);
+    // The same inside the caller's guard, which must be held for the call.
+    void renderAt(IOPinConfig& inputs, IOPinConfig& outputs, int32_t frames, double now, const FlushDenormals& held);
     virtual int32_t getIntValue(int32_t which);
     virtual double getDoubleValue(int32_t which);
     virtual void setModulation(float value);

@@ -17,7 +17,9 @@ namespace zevo
 // Every real-time entry point of the framework holds one for its whole duration: the effects' pin
 // operations, the engine's render and the limiter effect's processing hold their own; the host
 // binding's renders hold one around everything they call, and an engine's render override around its
-// own work. Where the processor has no such modes (no SSE) it does nothing.
+// own work. A call made inside a guard may take that guard by reference in place of its own (reading
+// the control register again costs a short block a measurable part of its time). Where the processor
+// has no such modes (no SSE) it does nothing.
 class FlushDenormals
 {
 public:
