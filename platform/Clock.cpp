@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include <time.h>
 
 namespace zevo::platform
@@ -10,13 +12,7 @@ namespace
 
 // Never destroyed: the logger reads the clock to the very end of the static destruction of the process,
 // or of the plug-in's library when it unloads, whichever order the objects go in.
-union ClockHolder
-{
-    ClockHolder() : clock() {}
-    ~ClockHolder() {}
-    SteadyClock clock;
-};
-ClockHolder steadyClock;
+NeverDestroyed<SteadyClock> steadyClock;
 std::atomic<const Clock*> installedClock{nullptr};
 
 } // namespace
@@ -31,7 +27,7 @@ double SteadyClock::seconds() const
 const Clock& timeSource()
 {
     const Clock* clock = installedClock.load(std::memory_order_acquire);
-    return clock ? *clock : steadyClock.clock;
+    return clock ? *clock : steadyClock.get();
 }
 
 void setTimeSource(const Clock* clock)

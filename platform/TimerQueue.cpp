@@ -1,6 +1,7 @@
 #include "platform/TimerQueue.h"
 
 #include "platform/Clock.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/SignalStack.h"
 
 #include <algorithm>
@@ -32,21 +33,13 @@ int64_t dueFrom(int64_t start, uint32_t dueMs)
 std::atomic<TimerQueue*> installedQueue{nullptr};
 std::atomic<bool> defaultQueueBuilt{false};
 
-// Never destroyed: timers in static storage may still be removed after every other static is gone.
-// In static storage rather than on the heap, so a plug-in file that unloads leaves nothing behind once
-// its dispatcher has stopped.
-union QueueHolder
-{
-    QueueHolder() : queue() {}
-    ~QueueHolder() {}
-    TimerQueue queue;
-};
-
+// Never destroyed: timers in static storage may still be removed after every other static is gone; a
+// plug-in file that unloads leaves nothing behind once its dispatcher has stopped.
 TimerQueue& defaultQueue()
 {
-    static QueueHolder holder;
+    static NeverDestroyed<TimerQueue> queue;
     defaultQueueBuilt.store(true);
-    return holder.queue;
+    return queue.get();
 }
 
 // When the library goes, its dispatcher must not be left running its code.

@@ -1,6 +1,7 @@
 #include "platform/WindowTimers.h"
 
 #include "platform/Clock.h"
+#include "platform/NeverDestroyed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,25 +88,12 @@ std::optional<double> WindowTimers::untilNext() const
     return double(std::max<int64_t>(earliest - now(), 0)) * 1e-9;
 }
 
-namespace
-{
-
-// Never destroyed: a window timer in static storage may be killed after the other statics went. In
-// static storage rather than on the heap, so a plug-in file that unloads with no timer left leaves
-// nothing behind.
-union TimersHolder
-{
-    TimersHolder() : timers() {}
-    ~TimersHolder() {}
-    WindowTimers timers;
-};
-
-} // namespace
-
 WindowTimers& windowTimers()
 {
-    static TimersHolder holder;
-    return holder.timers;
+    // Never destroyed: a window timer in static storage may be killed after the other statics went; a
+    // plug-in file that unloads with no timer left leaves nothing behind.
+    static NeverDestroyed<WindowTimers> timers;
+    return timers.get();
 }
 
 } // namespace zevo::platform
