@@ -8,6 +8,8 @@
 //
 // Answers of the int32_t operations are the library's codes: 0 (noError) is success.
 
+#include "platform/FourCharCode.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -33,13 +35,6 @@ enum EPlugIn_StemFormat : int32_t
     stemFormatStereo = 1,
     stemFormatUnsupported = -100,
 };
-
-// A four-character code as the library keeps it: the first character in the most significant byte.
-constexpr uint32_t fourCharCode(const char (&text)[5])
-{
-    return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
-           uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3]));
-}
 
 // The host's side of the library: what the library asks of the host and tells it. Every answer has a
 // default, so a host implements what it needs. Called on the thread that calls into the library.
