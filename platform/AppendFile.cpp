@@ -1,5 +1,7 @@
 #include "platform/AppendFile.h"
 
+#include "platform/WriteAll.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,19 +30,7 @@ void AppendFile::close()
 
 bool AppendFile::write(const char* data, size_t size) const noexcept
 {
-    if (descriptor_ < 0)
-        return false;
-    while (size > 0)
-    {
-        const ssize_t written = ::write(descriptor_, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
+    return descriptor_ >= 0 && writeAll(descriptor_, data, size) == 0;
 }
 
 } // namespace zevo::platform

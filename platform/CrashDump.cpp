@@ -1,5 +1,7 @@
 #include "platform/CrashDump.h"
 
+#include "platform/WriteAll.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -98,34 +100,22 @@ public:
         uint8_t le[8];
         for (int i = 0; i < 8; ++i)
             le[i] = static_cast<uint8_t>(length >> (8 * i));
-        if (lseek(descriptor_, static_cast<off_t>(lengthAt_), SEEK_SET) < 0 || !writeAll(le, 8) ||
-            lseek(descriptor_, 0, SEEK_END) < 0)
-            error_ = error_ != 0 ? error_ : errno;
+        int error = lseek(descriptor_, static_cast<off_t>(lengthAt_), SEEK_SET) < 0 ? errno : 0;
+        if (error == 0)
+            error = writeAll(descriptor_, le, 8);
+        if (error == 0 && lseek(descriptor_, 0, SEEK_END) < 0)
+            error = errno;
+        error_ = error;
     }
 
     void flush() noexcept
     {
-        if (used_ > 0 && error_ == 0 && !writeAll(buffer_, used_))
-            error_ = errno != 0 ? errno : EIO;
+        if (used_ > 0 && error_ == 0)
+            error_ = writeAll(descriptor_, buffer_, used_);
         used_ = 0;
     }
 
 private:
-    bool writeAll(const uint8_t* data, uint64_t size) noexcept
-    {
-        while (size > 0)
-        {
-            const ssize_t n = ::write(descriptor_, data, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            data += n;
-            size -= static_cast<uint64_t>(n);
-        }
-        return true;
-    }
-
     int descriptor_;
     int error_ = 0;
     uint8_t buffer_[4096];
