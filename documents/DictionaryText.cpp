@@ -5,12 +5,12 @@
 
 #include "documents/XmlDocument.h"
 #include "foundation/File.h"
+#include "foundation/FileReplacement.h"
 #include "foundation/Logger.h"
 #include "foundation/Version.h"
 
 #include <tinyxml.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,8 +18,6 @@
 #include <iterator>
 #include <mutex>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zevo
@@ -48,8 +46,6 @@ std::function<DocumentOwner()>& ownerFunction()
     static std::function<DocumentOwner()> owner;
     return owner;
 }
-
-std::atomic<uint32_t> temporaryCounter{0};
 
 std::string creatorRefusal(const std::string& creator, const std::string& documentText)
 {
@@ -128,41 +124,30 @@ bool Dictionary::save(File& file) const
         return false;
 
     // Written beside the file, then renamed over it, so the file is always whole.
-    std::string temporary;
-    int descriptor = -1;
-    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
+    const auto writeDocument = [this](int descriptor)
     {
-        temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(temporaryCounter++);
-        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno != EEXIST)
-            break;
-    }
-    if (descriptor < 0)
+        // The stream has a descriptor of its own to close, and leaves the file's to the replacement.
+        const int own = ::dup(descriptor);
+        FILE* out = own < 0 ? nullptr : ::fdopen(own, "w");
+        if (out == nullptr)
+        {
+            const int failure = errno;
+            if (own >= 0)
+                ::close(own);
+            return failure;
+        }
+        bool written = document_->write(out);
+        written = std::fflush(out) == 0 && written && std::ferror(out) == 0;
+        written = std::fclose(out) == 0 && written;
+        return written ? 0 : errno != 0 ? errno : EIO;
+    };
+    const int error = replaceFile(path, writeDocument);
+    if (error != 0)
     {
-        logLine("Dictionary: cannot write " + path + ": " + std::strerror(errno));
+        logLine("Dictionary: cannot write " + path + ": " + std::strerror(error));
         return false;
     }
-    struct stat existing
-    {
-    };
-    if (::stat(path.c_str(), &existing) == 0)
-        ::fchmod(descriptor, existing.st_mode & 07777);
-
-    FILE* out = ::fdopen(descriptor, "w");
-    bool written = out != nullptr;
-    if (out != nullptr)
-    {
-        written = document_->write(out);
-        written = std::fflush(out) == 0 && written && std::ferror(out) == 0 && ::fsync(::fileno(out)) == 0;
-        written = std::fclose(out) == 0 && written;
-    }
-    else
-        ::close(descriptor);
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    logLine("Dictionary: cannot write " + path + ": " + std::strerror(errno));
-    ::unlink(temporary.c_str());
-    return false;
+    return true;
 }
 
 void Dictionary::detectForm()

@@ -9,6 +9,7 @@
 #include "foundation/System.h"
 #include "platform/CrashDump.h"
 #include "platform/FatalSignals.h"
+#include "platform/FileReplacement.h"
 #include "platform/FixedText.h"
 #include "platform/Folders.h"
 #include "platform/SignalStack.h"
@@ -283,9 +284,9 @@ int MiniDumper::handleException(int signal, const siginfo_t* info, const void* c
         {
             int error = writer_->write(descriptor, crash);
             if (error == 0)
-                error = platform::finishDumpFile(descriptor, temporary.c_str(), dumpPath_);
+                error = platform::commitReplacement(descriptor, temporary.c_str(), dumpPath_);
             else
-                platform::discardDumpFile(descriptor, temporary.c_str());
+                platform::discardReplacement(descriptor, temporary.c_str());
             if (error == 0)
             {
                 logFromHandler(LogLine().append("  saved dump file to '").append(dumpPath_).append("'"));

@@ -1,6 +1,8 @@
 #include "host/AudioFile.h"
 
 #include "host/HostError.h"
+#include "host/OutputFile.h"
+#include "platform/Folders.h"
 
 #include <sndfile.h>
 
@@ -92,19 +94,6 @@ std::string subtypeName(int code)
 }
 
 // The folder part of a path, for the temporary file beside it.
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-mode_t fileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 } // namespace
 
 Container containerForPath(const std::string& path)
@@ -245,8 +234,9 @@ void checkOutputFile(const std::string& path, Container container, SampleFormat 
     if (!sf_format_check(&info))
         throw HostError(path + ": " + containerName(container) + " cannot hold " + formatName(format) +
                         " samples at " + std::to_string(sampleRate) + " Hz");
-    if (access(folderOf(path).c_str(), W_OK) != 0)
-        throw HostError(path + ": cannot write in " + folderOf(path) + " (" + std::strerror(errno) + ")");
+    const std::string folder = zevo::platform::folderOf(path);
+    if (access(folder.c_str(), W_OK) != 0)
+        throw HostError(path + ": cannot write in " + folder + " (" + std::strerror(errno) + ")");
 }
 
 void writeAudioFile(const std::string& path, const AudioData& data, Container container, SampleFormat format)
@@ -257,23 +247,13 @@ void writeAudioFile(const std::string& path, const AudioData& data, Container co
     info.channels = data.channelCount();
     info.format = majorFormat(container) | subtype(format);
 
-    std::string temporary = folderOf(path) + "/.vantrel-host-XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0)
-        throw HostError(path + ": cannot write beside it (" + std::strerror(errno) + ")");
-    fchmod(descriptor, fileMode());
-    auto fail = [&](const std::string& reason) {
-        unlink(temporary.c_str());
-        throw HostError(path + ": " + reason);
-    };
+    zevo::platform::FileReplacement replacement;
+    openOutputFile(replacement, path);
+    // The replacement removes its file once this throws.
+    auto fail = [&](const std::string& reason) { throw HostError(path + ": " + reason); };
 
-    // The descriptor stays ours to close, whatever libsndfile does.
-    struct DescriptorCloser
-    {
-        int descriptor;
-        ~DescriptorCloser() { close(descriptor); }
-    } closer{descriptor};
-    SoundFile file(sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE));
+    // The descriptor stays the replacement's to close, whatever libsndfile does.
+    SoundFile file(sf_open_fd(replacement.descriptor(), SFM_WRITE, &info, SF_FALSE));
     if (!file)
         fail(sf_strerror(nullptr));
     if (format != SampleFormat::float32)
@@ -296,10 +276,10 @@ void writeAudioFile(const std::string& path, const AudioData& data, Container co
         }
     }
     sf_write_sync(file.get());
-    if (sf_close(file.release()) != 0 || fsync(descriptor) != 0)
+    if (sf_close(file.release()) != 0 || replacement.sync() != 0)
         fail("the file could not be completed");
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        fail(std::strerror(errno));
+    if (const int error = replacement.commit())
+        fail(std::strerror(error));
 }
 
 } // namespace Vantrel::Host

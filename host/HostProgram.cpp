@@ -6,9 +6,11 @@
 #include "host/HostError.h"
 #include "host/HostInstance.h"
 #include "host/HostSide.h"
+#include "host/OutputFile.h"
 #include "host/PlugInFile.h"
 #include "host/Renderer.h"
 #include "host/TestSignal.h"
+#include "platform/Folders.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,12 +36,6 @@ namespace
 
 // The instance of the listings when no file names the rate and the channels.
 constexpr int32_t listingRate = 48000;
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 std::string programFolder()
 {
@@ -89,34 +85,6 @@ std::vector<uint8_t> readBytes(const std::string& path)
     if (!file)
         throw HostError(path + ": cannot be read");
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
-
-// Beside the target, then renamed over it.
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::string temporary = folderOf(path) + "/.vantrel-host-XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0)
-        throw HostError(path + ": cannot write beside it (" + std::strerror(errno) + ")");
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t wrote = write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (wrote <= 0)
-            break;
-        done += size_t(wrote);
-    }
-    const bool complete = done == bytes.size() && fsync(descriptor) == 0;
-    close(descriptor);
-    if (!complete || std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        const std::string reason = std::strerror(errno);
-        unlink(temporary.c_str());
-        throw HostError(path + ": cannot be written (" + reason + ")");
-    }
 }
 
 // The type of the format whose stems take the channels.

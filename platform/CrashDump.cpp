@@ -315,22 +315,4 @@ int createDumpFile(const char* path) noexcept
     return descriptor >= 0 ? descriptor : -errno;
 }
 
-int finishDumpFile(int descriptor, const char* temporaryPath, const char* path) noexcept
-{
-    int result = fsync(descriptor) == 0 ? 0 : errno;
-    if (::close(descriptor) != 0 && result == 0)
-        result = errno;
-    if (result == 0 && rename(temporaryPath, path) != 0)
-        result = errno;
-    if (result != 0)
-        unlink(temporaryPath);
-    return result;
-}
-
-void discardDumpFile(int descriptor, const char* temporaryPath) noexcept
-{
-    ::close(descriptor);
-    unlink(temporaryPath);
-}
-
 } // namespace zevo::platform

@@ -53,12 +53,8 @@ uint64_t stackPointerOf(const void* machineContext) noexcept;
 int64_t processIdForSignal() noexcept;
 int64_t threadIdForSignal() noexcept;
 
-// A new file for a dump (mode 0600, emptied when it exists): its descriptor, or -errno.
+// A new file for a dump (mode 0600, emptied when it exists): its descriptor, or -errno. The dump is
+// written to it as a temporary file and put in place with commitReplacement (FileReplacement.h).
 int createDumpFile(const char* path) noexcept;
-// Flushes and closes the file and renames it into place: 0 or errno. The temporary file is removed when
-// the rename fails.
-int finishDumpFile(int descriptor, const char* temporaryPath, const char* path) noexcept;
-// Closes and removes a dump that failed.
-void discardDumpFile(int descriptor, const char* temporaryPath) noexcept;
 
 } // namespace zevo::platform

@@ -223,6 +223,14 @@ void overrideRoot(Root root, std::optional<std::string> path)
     overrides[static_cast<size_t>(root)] = std::move(path);
 }
 
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool makeFolders(const std::string& path, unsigned mode)
 {
     if (path.empty())

@@ -33,6 +33,9 @@ std::string findCommonData(const std::string& relative);
 // A CommonAppData override is a single entry.
 void overrideRoot(Root root, std::optional<std::string> path);
 
+// The folder of a path: "." when it names none, "/" for one at the root.
+std::string folderOf(const std::string& path);
+
 // Creates a folder and its missing parents with the given mode. True when it exists afterwards.
 bool makeFolders(const std::string& path, unsigned mode = 0700);
 

@@ -1,5 +1,6 @@
 #include "platform/RegistryHive.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/Folders.h"
 #include "platform/Machine.h"
 
@@ -51,14 +52,6 @@ void reportOnce(const std::string& path, const struct stat* info, const std::str
             return;
     }
     report(line);
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Creates the folder and its missing parents with mode 0700.
@@ -116,51 +109,6 @@ bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-int writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return errno;
-        done += static_cast<size_t>(put);
-    }
-    return 0;
-}
-
-// Writes a temporary file beside the hive, flushes it and renames it over the hive.
-int replaceFile(const std::string& path, const std::string& text)
-{
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = writeAll(fd, text);
-    if (error == 0 && fchmod(fd, 0600) != 0)
-        error = errno;
-    if (error == 0 && fsync(fd) != 0)
-        error = errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-    {
-        unlink(temporary.c_str());
-        return error;
-    }
-    const int folder = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        fsync(folder);
-        close(folder);
-    }
-    return 0;
 }
 
 class FileLock
@@ -326,7 +274,13 @@ int RegistryHive::change(const std::function<int(RegistryTree&, bool&)>& edit)
         return error;
     if (!changed)
         return 0;
-    if (const int error = replaceFile(path_, after->tree.format()))
+    // Private like its folder, and flushed to disk with the folder's entry, so a reader sees a whole version
+    // or the one before it even after a crash.
+    FileReplacementOptions privateAndFlushed;
+    privateAndFlushed.mode = 0600;
+    privateAndFlushed.syncFolder = true;
+    const std::string text = after->tree.format();
+    if (const int error = replaceFile(path_, text.data(), text.size(), privateAndFlushed))
         return error;
     // Still under the lock: the file is the one just written.
     after->stamped = ::stat(path_.c_str(), &after->file) == 0;
