@@ -227,12 +227,27 @@ void X11Menus::step(int32_t direction)
 
 void X11Menus::finish(uint32_t result)
 {
+    // Gone the moment it answers: the same turn of the loop still runs the window timers, and the
+    // editor's idle must not find an answered menu open, holding the pointer and the keyboard.
     done_ = true;
     result_ = result;
+    close();
+}
+
+void X11Menus::close()
+{
+    XUngrabPointer(system_.display(), CurrentTime);
+    XUngrabKeyboard(system_.display(), CurrentTime);
+    closeFrom(0);
 }
 
 bool X11Menus::handle(XEvent& event)
 {
+    // Until track() returns, the input that was still on its way to the menu goes nowhere.
+    if (done_)
+        return event.type == MotionNotify || event.type == ButtonPress || event.type == ButtonRelease ||
+               event.type == KeyPress || event.type == KeyRelease || event.type == EnterNotify ||
+               event.type == LeaveNotify;
     for (size_t i = 0; i < levels_.size(); ++i)
         if (event.type == Expose && event.xexpose.window == levels_[i].window)
         {
@@ -299,8 +314,9 @@ uint32_t X11Menus::track(const NativeMenu& menu, NativePoint screenPoint, Window
 {
     Display* display = system_.display();
     // A menu while a menu is open (from the editor's idle) cannot be answered: dismissed.
-    if (!display || !levels_.empty())
+    if (!display || tracking_)
         return 0;
+    tracking_ = true;
     done_ = false;
     result_ = 0;
     open(menu, screenPoint);
@@ -313,9 +329,8 @@ uint32_t X11Menus::track(const NativeMenu& menu, NativePoint screenPoint, Window
         if (system_.processEvents(0.05) < 0)
             break;
     system_.setInterceptor({});
-    XUngrabPointer(display, CurrentTime);
-    XUngrabKeyboard(display, CurrentTime);
-    closeFrom(0);
+    close();
+    tracking_ = false;
     return result_;
 }
 

@@ -38,7 +38,8 @@ public:
 
     uint32_t track(const NativeMenu& menu, NativePoint screenPoint, WindowHandle owner) override;
 
-    // The open levels, outermost first, while a menu is tracked: for tests and the host's scripts.
+    // The open levels, outermost first, while a menu is tracked and has not answered yet: for tests and
+    // the host's scripts.
     struct Level
     {
         const NativeMenu* menu = nullptr;
@@ -60,11 +61,13 @@ private:
     bool selectable(const Level& level, int32_t entry) const;
     void step(int32_t direction);
     void finish(uint32_t result);
+    void close();
 
     X11WindowSystem& system_;
     std::vector<Level> levels_;
     std::vector<std::unique_ptr<DrawContext>> contexts_; // on the level windows
     std::vector<std::unique_ptr<DrawContext>> buffers_;  // what each level is drawn into first
+    bool tracking_ = false;
     bool done_ = false;
     uint32_t result_ = 0;
 };
