@@ -10,6 +10,7 @@
 #include "editor/WindowOwner.h"
 #include "foundation/Radio.h"
 #include "foundation/System.h"
+#include "platform/Clock.h"
 #include "platform/HeadlessWindowSystem.h"
 #include "platform/X11Menus.h"
 #include "platform/X11WindowSystem.h"
@@ -178,6 +179,7 @@ protected:
                                         std::to_string(centre.x) + " " + std::to_string(centre.y) +
                                         (click ? " click 1" : "");
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            XSync(x11->display(), False); // what it made is in our queue before the caller goes on
             return;
         }
         // Sent events carry the screen point the menu reads.
@@ -218,7 +220,7 @@ protected:
                           root.y, 0, XKeysymToKeycode(d, symbol), True};
             XSendEvent(d, target, False, KeyPressMask, &event);
         }
-        XFlush(d);
+        XSync(d, False); // back in our queue before the caller goes on
     }
 
     VirtualDisplay display;
@@ -406,6 +408,57 @@ TEST_F(X11WindowTest, ADrawnMenuPicksAnEntryWhileTheEditorIdles)
     EXPECT_EQ(clicks, 2);
     zevo::platform::setPopupMenus(nullptr);
     zevo::platform::windowTimers().kill(window.getHandle(), 275);
+}
+
+// The turn of the GUI loop that takes a menu's answer goes on to the window timers that are due: by
+// then the menu is gone, so the editor's idle never finds an answered menu still open.
+TEST_F(X11WindowTest, TheIdleThatFollowsAMenusAnswerFindsTheMenuClosed)
+{
+    using Item = zevo::PopupMenu::Item;
+    zevo::platform::ManualClock clock(100.0);
+    zevo::platform::setTimeSource(&clock);
+    PaintingOwner owner;
+    zevo::Window window(X11WindowSystem::toHandle(host), Rect(20, 30, 240, 160), &owner);
+    const ::Window child = X11WindowSystem::toWindowId(window.getHandle());
+    ASSERT_TRUE(waitFor([&] { return viewable(child); }));
+    zevo::platform::X11Menus menus(*x11);
+    zevo::platform::setPopupMenus(&menus);
+    zevo::platform::windowTimers().set(window.getHandle(), 275, 50);
+
+    zevo::Radio target;
+    zevo::PopupMenu menu(1);
+    menu.addItem(Item(&target, 1004, "Show tooltips", 0));
+    struct Case
+    {
+        const char* what;
+        std::function<void(const zevo::platform::X11Menus::Level&)> answer;
+        const char* picked;
+    };
+    const Case cases[] = {
+        {"Escape", [&](const auto& level) { sendEvents("key Escape", level.window, Point(5, 5)); }, nullptr},
+        {"a click on the entry", [&](const auto& level) { pointer(level.entries[0], true, level.window); },
+         "Show tooltips"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int32_t idlesWithTheMenuOpen = 0;
+        owner.onIdle = [&]
+        {
+            if (menus.levels().empty())
+                return;
+            ++idlesWithTheMenuOpen;
+            c.answer(menus.levels()[0]);
+            clock.advance(0.05); // the next tick falls in the turn that takes the answer
+        };
+        clock.advance(0.05);
+        Item* picked = menu.show(&window, Point(30, 40), 0, true);
+        EXPECT_EQ(picked ? picked->text : "(none)", c.picked ? c.picked : "(none)");
+        EXPECT_EQ(idlesWithTheMenuOpen, 1);
+    }
+    zevo::platform::setPopupMenus(nullptr);
+    zevo::platform::windowTimers().kill(window.getHandle(), 275);
+    zevo::platform::setTimeSource(nullptr);
 }
 
 } // namespace
