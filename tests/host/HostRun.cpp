@@ -41,10 +41,11 @@ HostRun runHostProgram(const std::vector<std::string>& arguments, const std::str
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> variables;
+    // The test's variables first: the C library takes the first entry of a name, so they win over
+    // inherited ones of the same name.
+    std::vector<std::string> variables(environment.begin(), environment.end());
     for (char** entry = environ; *entry; ++entry)
         variables.emplace_back(*entry);
-    variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
     for (std::string& variable : variables)
         envp.push_back(variable.data());
