@@ -1,6 +1,7 @@
 #include "foundation/MersenneTwister.h"
 
 #include "foundation/CPUInfo.h"
+#include "foundation/RandomWord.h"
 
 #include <algorithm>
 #include <bit>
@@ -157,11 +158,7 @@ long double MersenneTwister::uniform63()
 
 int32_t MersenneTwister::integer(int32_t min, int32_t max)
 {
-    if (max < min)
-        return INT32_MIN;
-    // As wide as the whole 32-bit range without wrapping.
-    const uint64_t count = uint64_t(int64_t(max) - int64_t(min)) + 1u;
-    return int32_t(int64_t(min) + int64_t((uint64_t(bits()) * count) >> 32));
+    return integerOfNextWord(*this, min, max);
 }
 
 void MersenneTwister::regenerate()

@@ -1,6 +1,7 @@
 #include "foundation/RotateAdd.h"
 
 #include "foundation/Logger.h"
+#include "foundation/RandomWord.h"
 
 #include <bit>
 #include <cmath>
@@ -160,10 +161,7 @@ double MultiplyWithCarry::uniform()
 
 int32_t MultiplyWithCarry::integer(int32_t min, int32_t max)
 {
-    if (max < min)
-        return INT32_MIN;
-    const uint64_t count = uint64_t(int64_t(max) - int64_t(min)) + 1u;
-    return int32_t(int64_t(min) + int64_t((uint64_t(bits()) * count) >> 32));
+    return integerOfNextWord(*this, min, max);
 }
 
 CombinedGenerator::CombinedGenerator(uint32_t seedValue)
