@@ -1,5 +1,7 @@
 #include "foundation/IOStream.h"
 
+#include "platform/LittleEndian.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -13,16 +15,7 @@ namespace
 
 uint32_t fromLittleEndian(const uint8_t* bytes, size_t size)
 {
-    uint32_t value = 0;
-    for (size_t i = size; i-- > 0;)
-        value = (value << 8) | bytes[i];
-    return value;
-}
-
-void toLittleEndian(uint32_t value, uint8_t* bytes, size_t size)
-{
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    return static_cast<uint32_t>(platform::loadLittleEndian(bytes, size));
 }
 
 } // namespace
@@ -44,7 +37,7 @@ bool IOStream::skip(uint32_t, uint32_t count)
 bool IOStream::readUInt32(uint32_t& out)
 {
     uint8_t bytes[4];
-    toLittleEndian(out, bytes, sizeof bytes);
+    platform::storeLittleEndian(out, bytes, sizeof bytes);
     const bool result = read(bytes, sizeof bytes, 1);
     out = fromLittleEndian(bytes, sizeof bytes);
     return result;
@@ -53,7 +46,7 @@ bool IOStream::readUInt32(uint32_t& out)
 bool IOStream::readUInt16(uint16_t& out)
 {
     uint8_t bytes[2];
-    toLittleEndian(out, bytes, sizeof bytes);
+    platform::storeLittleEndian(out, bytes, sizeof bytes);
     const bool result = read(bytes, sizeof bytes, 1);
     out = static_cast<uint16_t>(fromLittleEndian(bytes, sizeof bytes));
     return result;
@@ -131,14 +124,14 @@ void writeBytes(std::ostream& out, const void* data, uint32_t size)
 void writeUInt16(std::ostream& out, uint16_t value)
 {
     uint8_t bytes[2];
-    toLittleEndian(value, bytes, sizeof bytes);
+    platform::storeLittleEndian(value, bytes, sizeof bytes);
     writeBytes(out, bytes, sizeof bytes);
 }
 
 void writeUInt32(std::ostream& out, uint32_t value)
 {
     uint8_t bytes[4];
-    toLittleEndian(value, bytes, sizeof bytes);
+    platform::storeLittleEndian(value, bytes, sizeof bytes);
     writeBytes(out, bytes, sizeof bytes);
 }
 

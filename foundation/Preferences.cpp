@@ -1,6 +1,7 @@
 #include "foundation/Preferences.h"
 
 #include "foundation/Logger.h"
+#include "platform/LittleEndian.h"
 #include "platform/Machine.h"
 
 #include <atomic>
@@ -37,8 +38,7 @@ void routeHiveProblemsToTheLog()
 std::string fourBytes(uint32_t bits)
 {
     std::string bytes(4, '\0');
-    for (size_t i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xff);
+    platform::storeLittleEndian(bits, bytes.data(), bytes.size());
     return bytes;
 }
 

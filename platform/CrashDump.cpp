@@ -1,5 +1,6 @@
 #include "platform/CrashDump.h"
 
+#include "platform/LittleEndian.h"
 #include "platform/WriteAll.h"
 
 #include <cerrno>
@@ -45,15 +46,13 @@ public:
     void u32(uint32_t value) noexcept
     {
         uint8_t le[4];
-        for (int i = 0; i < 4; ++i)
-            le[i] = static_cast<uint8_t>(value >> (8 * i));
+        storeLittleEndian(value, le, 4);
         bytes(le, 4);
     }
     void u64(uint64_t value) noexcept
     {
         uint8_t le[8];
-        for (int i = 0; i < 8; ++i)
-            le[i] = static_cast<uint8_t>(value >> (8 * i));
+        storeLittleEndian(value, le, 8);
         bytes(le, 8);
     }
     // Memory of the crashed process straight to the file; a part that cannot be read ends the copy.
@@ -98,8 +97,7 @@ public:
             return;
         const uint64_t length = position_ - lengthAt_ - 8;
         uint8_t le[8];
-        for (int i = 0; i < 8; ++i)
-            le[i] = static_cast<uint8_t>(length >> (8 * i));
+        storeLittleEndian(length, le, 8);
         int error = lseek(descriptor_, static_cast<off_t>(lengthAt_), SEEK_SET) < 0 ? errno : 0;
         if (error == 0)
             error = writeAll(descriptor_, le, 8);

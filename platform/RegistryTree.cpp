@@ -1,5 +1,7 @@
 #include "platform/RegistryTree.h"
 
+#include "platform/LittleEndian.h"
+
 #include <algorithm>
 
 namespace zevo::platform
@@ -200,9 +202,8 @@ bool parseData(LineReader& reader, RegistryValue& value)
         if (!reader.hexNumber(number, 8, 8))
             return false;
         value.type = RegistryType::Dword;
-        value.data.clear();
-        for (int i = 0; i < 4; ++i)
-            value.data += static_cast<char>((number >> (8 * i)) & 0xff);
+        value.data.assign(4, '\0');
+        storeLittleEndian(number, value.data.data(), 4);
         return true;
     }
     if (reader.take("hex:"))
@@ -472,11 +473,8 @@ std::string RegistryTree::format() const
                 appendQuoted(out, value.data);
             else if (value.type == RegistryType::Dword && value.data.size() == 4)
             {
-                uint32_t number = 0;
-                for (int i = 3; i >= 0; --i)
-                    number = (number << 8) | static_cast<unsigned char>(value.data[static_cast<size_t>(i)]);
                 out += "dword:";
-                appendHex(out, number, 8);
+                appendHex(out, static_cast<uint32_t>(loadLittleEndian(value.data.data(), 4)), 8);
             }
             else
             {
