@@ -1,5 +1,7 @@
 #include "foundation/StringUtilities.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -21,20 +23,12 @@ constexpr char hexDigits[] = "0123456789abcdef";
 
 std::string toLower(const std::string& text)
 {
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return result;
+    return platform::lowerAscii(text);
 }
 
 std::string toUpper(const std::string& text)
 {
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return result;
+    return platform::upperAscii(text);
 }
 
 std::string unescapeNewlines(const std::string& text)

@@ -2,12 +2,12 @@
 
 #include "host/HostError.h"
 #include "host/OutputFile.h"
+#include "platform/AsciiCase.h"
 #include "platform/Folders.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,19 +31,13 @@ struct FileCloser
 };
 using SoundFile = std::unique_ptr<SNDFILE, FileCloser>;
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 std::string extensionOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return "";
-    return lower(path.substr(dot + 1));
+    return zevo::platform::lowerAscii(path.substr(dot + 1));
 }
 
 int majorFormat(Container container)

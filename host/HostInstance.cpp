@@ -1,10 +1,10 @@
 #include "host/HostInstance.h"
 
 #include "host/HostError.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,12 +17,6 @@ namespace
 {
 
 constexpr int32_t textSize = 128;
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 int32_t channelsOf(int32_t stem)
 {
@@ -107,7 +101,7 @@ int32_t HostInstance::findParameter(const std::string& name) const
     std::vector<std::string> names;
     for (const ParameterInfo& parameter : getParameters())
     {
-        if (lower(parameter.name) == lower(name))
+        if (lowerAscii(parameter.name) == lowerAscii(name))
             return parameter.id;
         names.push_back(parameter.name);
     }
@@ -170,7 +164,7 @@ std::string HostInstance::selectProgram(const std::string& name)
     {
         const size_t slash = names[i].find_last_of('/');
         const std::string leaf = slash == std::string::npos ? names[i] : names[i].substr(slash + 1);
-        if (lower(names[i]) == lower(name) || lower(leaf) == lower(name))
+        if (lowerAscii(names[i]) == lowerAscii(name) || lowerAscii(leaf) == lowerAscii(name))
         {
             process_->selectProgram(int32_t(i));
             return names[i];

@@ -1,5 +1,6 @@
 #include "platform/RegistryTree.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/LittleEndian.h"
 
 #include <algorithm>
@@ -13,18 +14,6 @@ namespace
 constexpr std::string_view header = "Zevo registry hive 1";
 constexpr char hexDigits[] = "0123456789abcdef";
 
-char foldChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string fold(std::string_view text)
-{
-    std::string folded(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(), foldChar);
-    return folded;
-}
-
 bool isControl(unsigned char c)
 {
     return c < 0x20 || c == 0x7f;
@@ -34,7 +23,7 @@ int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
-    c = foldChar(c);
+    c = lowerAscii(c);
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
@@ -240,7 +229,7 @@ struct RegistryTree::Key
 
     size_t indexOf(std::string_view valueName) const
     {
-        const auto found = positions.find(fold(valueName));
+        const auto found = positions.find(lowerAscii(valueName));
         return found == positions.end() ? npos : found->second;
     }
 
@@ -250,7 +239,7 @@ struct RegistryTree::Key
         const size_t i = indexOf(value.name);
         if (i == npos)
         {
-            positions.emplace(fold(value.name), values.size());
+            positions.emplace(lowerAscii(value.name), values.size());
             values.push_back(value);
             return true;
         }
@@ -285,7 +274,7 @@ const RegistryTree::Key* RegistryTree::find(std::string_view path) const
     const Key* key = root_.get();
     for (const std::string_view part : components(path))
     {
-        const auto child = key->children.find(fold(part));
+        const auto child = key->children.find(lowerAscii(part));
         if (child == key->children.end())
             return nullptr;
         key = child->second.get();
@@ -298,7 +287,7 @@ RegistryTree::Key& RegistryTree::make(std::string_view path, bool& created)
     Key* key = root_.get();
     for (const std::string_view part : components(path))
     {
-        auto& slot = key->children[fold(part)];
+        auto& slot = key->children[lowerAscii(part)];
         if (!slot)
         {
             slot = std::make_unique<Key>();
@@ -363,7 +352,7 @@ bool RegistryTree::deleteValue(std::string_view path, std::string_view name)
     const size_t i = key == nullptr ? Key::npos : key->indexOf(name);
     if (i == Key::npos)
         return false;
-    key->positions.erase(fold(name));
+    key->positions.erase(lowerAscii(name));
     key->values.erase(key->values.begin() + static_cast<std::ptrdiff_t>(i));
     for (auto& [folded, position] : key->positions)
         if (position > i)

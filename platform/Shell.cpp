@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/AsciiCase.h"
+
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,10 +24,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
         return false;
     for (size_t i = 0; i < prefix.size(); ++i)
     {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
+        if (lowerAscii(text[i]) != prefix[i])
             return false;
     }
     return true;
