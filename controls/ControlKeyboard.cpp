@@ -9,6 +9,7 @@
 #include "editor/Window.h"
 #include "foundation/KeyNames.h"
 #include "foundation/Message.h"
+#include "foundation/MidiNames.h"
 #include "foundation/System.h"
 #include "plugin/Module.h"
 #include "plugin/Plugin.h"
@@ -376,7 +377,7 @@ void ControlKeyboard::drawKey(Canvas& canvas, int32_t key)
 {
     const Rect rect = layout_.getKeyRect(key);
     const bool pressed = isKeyPressed(key);
-    const bool black = KeyboardLayout::isBlackKey(key);
+    const bool black = isBlackKey(key);
     const bool selected = key >= selected_.low && key <= selected_.high;
     if (const std::shared_ptr<Bitmap> image = imageOf(key))
     {
@@ -403,7 +404,7 @@ void ControlKeyboard::draw(Canvas& canvas, const Rect& r)
 {
     for (const bool black : {false, true})
         for (int32_t key = layout_.getLowKey(); key <= layout_.getHighKey(); ++key)
-            if (KeyboardLayout::isBlackKey(key) == black && layout_.getKeyRect(key).intersects(r))
+            if (isBlackKey(key) == black && layout_.getKeyRect(key).intersects(r))
                 drawKey(canvas, key);
 }
 

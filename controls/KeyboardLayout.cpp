@@ -1,5 +1,7 @@
 #include "controls/KeyboardLayout.h"
 
+#include "foundation/MidiNames.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,26 +32,11 @@ constexpr int32_t columnOf[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
 float positionOf(int32_t key)
 {
     const int32_t r = pitchClass(key);
-    return KeyboardLayout::isBlackKey(key) ? static_cast<float>(r) * oneTwelfth
-                                           : static_cast<float>(columnOf[r]) * oneSeventh;
+    return isBlackKey(key) ? static_cast<float>(r) * oneTwelfth
+                           : static_cast<float>(columnOf[r]) * oneSeventh;
 }
 
 } // namespace
-
-bool KeyboardLayout::isBlackKey(int32_t key)
-{
-    switch (pitchClass(key))
-    {
-    case 1:
-    case 3:
-    case 6:
-    case 8:
-    case 10:
-        return true;
-    default:
-        return false;
-    }
-}
 
 int32_t KeyboardLayout::whiteColumn(int32_t key) const
 {

@@ -30,7 +30,6 @@ public:
     int32_t keyAt(const Point& point) const;
     bool inRange(int32_t key) const { return key >= low_ && key <= high_ && high_ >= 0; }
 
-    static bool isBlackKey(int32_t key);
     // A white key's column in a key image: C 0, D 1, … B 6, and 7 for a C that is the highest key.
     int32_t whiteColumn(int32_t key) const;
 
