@@ -1,6 +1,7 @@
 #include "controls/Control.h"
 
 #include "controls/ControlScrollbar.h"
+#include "controls/SkinImage.h"
 #include "controls/TimerAnimation.h"
 #include "documents/Dictionary.h"
 #include "documents/Parameter.h"
@@ -9,7 +10,6 @@
 #include "editor/Canvas.h"
 #include "editor/PopupEditBox.h"
 #include "editor/PopupMenu.h"
-#include "editor/Resources.h"
 #include "foundation/Message.h"
 #include "foundation/MidiNames.h"
 #include "foundation/ParameterLookup.h"
@@ -658,40 +658,47 @@ bool Control::isMoveChordDown()
 
 // --- Appearance ------------------------------------------------------------------------------------
 
+namespace
+{
+
+// What every appearance setter does: the new value, then a redraw.
+template <class T>
+void assignAndRedraw(Control& control, T& field, const T& value)
+{
+    field = value;
+    control.setNeedsRedraw(true);
+}
+
+} // namespace
+
 void Control::setFont(const Font& font)
 {
-    font_ = font;
-    setNeedsRedraw(true);
+    assignAndRedraw(*this, font_, font);
 }
 
 void Control::setTextColor(const Color& color)
 {
-    textColor_ = color;
-    setNeedsRedraw(true);
+    assignAndRedraw(*this, textColor_, color);
 }
 
 void Control::setBackgroundColor(const Color& color)
 {
-    backgroundColor_ = color;
-    setNeedsRedraw(true);
+    assignAndRedraw(*this, backgroundColor_, color);
 }
 
 void Control::setForegroundColor(const Color& color)
 {
-    foregroundColor_ = color;
-    setNeedsRedraw(true);
+    assignAndRedraw(*this, foregroundColor_, color);
 }
 
 void Control::setHighlightColor(const Color& color)
 {
-    highlightColor_ = color;
-    setNeedsRedraw(true);
+    assignAndRedraw(*this, highlightColor_, color);
 }
 
 void Control::setOverlayColor(const Color& color)
 {
-    overlayColor_ = color;
-    setNeedsRedraw(true);
+    assignAndRedraw(*this, overlayColor_, color);
 }
 
 // --- Sampler ---------------------------------------------------------------------------------------
@@ -720,12 +727,6 @@ void readFlag(Control& control, const Dictionary& entry, const char* key, uint32
     bool on = (control.getFlags() & bit) != 0;
     if (entry.get(key, on))
         control.setFlags(bit, 0, on);
-}
-
-std::shared_ptr<Bitmap> imageOf(const std::string& id)
-{
-    Resources* resources = processResources();
-    return resources ? resources->getBitmap(id) : nullptr;
 }
 
 // The colour of a "#rrggbb" text; false, the colour unchanged, for any other text.
@@ -780,10 +781,10 @@ void Control::readCommonKeys(const Dictionary& entry)
     readColor(entry, "foreground", foregroundColor_);
     std::string background;
     if (!readColor(entry, "background", backgroundColor_, &background) && !background.empty())
-        backgroundImage_ = imageOf(background);
+        backgroundImage_ = findSkinImage(background);
     std::string overlay;
     if (entry.get("overlay", overlay))
-        overlayImage_ = imageOf(overlay);
+        overlayImage_ = findSkinImage(overlay);
     if (backgroundImage_)
     {
         const Rect image = backgroundImage_->getImageRect();
@@ -842,7 +843,7 @@ void Control::readCommonKeys(const Dictionary& entry)
     readFlag(*this, entry, "opaque", flagOpaque);
     std::string alphabet;
     if (entry.get("alphabet", alphabet))
-        alphabetImage_ = imageOf(alphabet);
+        alphabetImage_ = findSkinImage(alphabet);
     try
     {
         if (const Dictionary::View keys = entry.getArray("listento"))
@@ -862,11 +863,17 @@ void Control::readCommonKeys(const Dictionary& entry)
     }
 }
 
-void Control::readBinding(const Dictionary& entry)
+int32_t Control::readParameterIndex(const Dictionary& entry)
 {
     int32_t index = 0;
     if (!entry.getInteger("parameter", &index, 0, "clone"))
         entry.getInteger("class", &index, 0, "clone");
+    return index;
+}
+
+void Control::readBinding(const Dictionary& entry)
+{
+    const int32_t index = readParameterIndex(entry);
     parameterIndex_ = index;
     std::string name;
     entry.get("parameter", name);

@@ -386,6 +386,9 @@ protected:
 
     // Alt, Control and Shift together make any control movable.
     static bool isMoveChordDown();
+    // The parameter's clone number in a skin entry: the "clone" of its "parameter", else of its
+    // "class"; 0 when neither has one.
+    static int32_t readParameterIndex(const Dictionary& entry);
     // The mapper that MIDI learn works on: the plug-in's.
     virtual MidiMapper<Parameter*>* getMidiMapper() const;
 

@@ -1,9 +1,9 @@
 #include "controls/ControlEnumButton.h"
 
+#include "controls/SkinImage.h"
 #include "documents/Dictionary.h"
 #include "editor/Bitmap.h"
 #include "editor/Canvas.h"
-#include "editor/Resources.h"
 #include "foundation/Message.h"
 
 namespace zevo
@@ -64,11 +64,8 @@ template <class T>
 bool ControlEnumButton<T>::read(const Dictionary& entry)
 {
     Control::read(entry);
-    std::string name;
-    if (entry.get("handle", name))
+    if (readSkinImage(entry, "handle", handle_))
     {
-        Resources* resources = processResources();
-        handle_ = resources ? resources->getBitmap(name) : nullptr;
         frameCount_ = 0;
         if (handle_)
         {

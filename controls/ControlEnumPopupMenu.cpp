@@ -1,11 +1,11 @@
 #include "controls/ControlEnumPopupMenu.h"
 
+#include "controls/SkinImage.h"
 #include "documents/Dictionary.h"
 #include "editor/Bitmap.h"
 #include "editor/Canvas.h"
 #include "editor/Editor.h"
 #include "editor/PopupMenu.h"
-#include "editor/Resources.h"
 #include "editor/Window.h"
 #include "foundation/Message.h"
 
@@ -147,12 +147,7 @@ template <class T>
 bool ControlEnumPopupMenu<T>::read(const Dictionary& entry)
 {
     Control::read(entry);
-    std::string name;
-    if (entry.get("handle", name))
-    {
-        Resources* resources = processResources();
-        handle_ = resources ? resources->getBitmap(name) : nullptr;
-    }
+    readSkinImage(entry, "handle", handle_);
     entry.get("displaychoice", displayChoice_);
     if (this->getBounds().isEmpty() && handle_)
         this->setSize(handle_->getFrameRect());

@@ -1,5 +1,6 @@
 #include "controls/ControlVUMeter.h"
 
+#include "controls/SkinImage.h"
 #include "documents/Dictionary.h"
 #include "editor/Bitmap.h"
 #include "editor/Canvas.h"
@@ -78,7 +79,7 @@ void ControlVUMeter::init()
 bool ControlVUMeter::read(const Dictionary& entry)
 {
     ControlValue::read(entry);
-    readImage(entry, "handle", handle_);
+    readSkinImage(entry, "handle", handle_);
     if (handle_ && !getLocalRect().isNotNull())
         setSize(handle_->getFrameRect());
     setNeedsRedraw(true);

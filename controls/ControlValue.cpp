@@ -6,7 +6,6 @@
 #include "editor/Bitmap.h"
 #include "editor/Canvas.h"
 #include "editor/Font.h"
-#include "editor/Resources.h"
 #include "foundation/Message.h"
 #include "foundation/System.h"
 
@@ -322,10 +321,7 @@ bool ControlValue::read(const Dictionary& entry)
     std::string name;
     if (entry.get("parameter", name))
     {
-        int32_t index = 0;
-        if (!entry.getInteger("parameter", &index, 0, "clone"))
-            entry.getInteger("class", &index, 0, "clone");
-        setParameterIndex(index);
+        setParameterIndex(readParameterIndex(entry));
         setParameterName(name);
     }
     if (const Parameter* parameter = getParameter())
@@ -382,16 +378,6 @@ void ControlValue::readCurve(const Dictionary& entry)
     // A curve needs two points to map anything.
     if (curve_.size() < 2)
         setDefaultCurve();
-}
-
-bool ControlValue::readImage(const Dictionary& entry, const std::string& key, std::shared_ptr<Bitmap>& image)
-{
-    std::string name;
-    if (!entry.get(key, name))
-        return false;
-    Resources* resources = processResources();
-    image = resources ? resources->getBitmap(name) : nullptr;
-    return true;
 }
 
 bool ControlValue::write(Dictionary& target)

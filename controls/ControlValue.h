@@ -102,10 +102,6 @@ public:
 protected:
     ControlValue(const ControlValue& other);
 
-    // The resource cache's image named by the key; false, the image unchanged, when the entry has no
-    // such key. An id the cache does not know gives no image.
-    static bool readImage(const Dictionary& entry, const std::string& key, std::shared_ptr<Bitmap>& image);
-
     // Scratch of a drag, 0 at every press and release; the knob keeps its own there.
     float dragScratch_ = 0.0f;
     float positionAtDragStart_ = 0.0f;

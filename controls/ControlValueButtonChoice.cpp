@@ -2,6 +2,7 @@
 
 #include "controls/ButtonState.h"
 #include "controls/PlainButton.h"
+#include "controls/SkinImage.h"
 #include "documents/Dictionary.h"
 #include "documents/ParameterEnum.h"
 #include "editor/Bitmap.h"
@@ -42,7 +43,7 @@ template <class T>
 bool ControlValueButtonChoice<T>::read(const Dictionary& entry)
 {
     ControlValue::read(entry);
-    readImage(entry, "handle", handle_);
+    readSkinImage(entry, "handle", handle_);
     if (handle_)
     {
         Rect bounds = getBounds();

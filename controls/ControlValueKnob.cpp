@@ -1,5 +1,6 @@
 #include "controls/ControlValueKnob.h"
 
+#include "controls/SkinImage.h"
 #include "documents/Dictionary.h"
 #include "editor/Bitmap.h"
 #include "editor/Canvas.h"
@@ -48,7 +49,7 @@ bool ControlValueKnob::read(const Dictionary& entry)
     // The entry's place sets a size of 0 when it gives none: the drawn knob keeps its own.
     if (getLocalRect().isEmpty())
         setSize(Rect(0, 0, std::max(getLocalRect().width(), drawnSize), std::max(getLocalRect().height(), drawnSize)));
-    if (readImage(entry, "handle", handle_) && handle_ && handle_->isValid())
+    if (readSkinImage(entry, "handle", handle_) && handle_ && handle_->isValid())
     {
         const int32_t bottom = handle_->getThirdRect().bottom;
         frameCount_ = bottom > 0 ? handle_->getImageRect().height() / bottom : 0;

@@ -1,5 +1,6 @@
 #include "controls/ControlValueLED.h"
 
+#include "controls/SkinImage.h"
 #include "documents/Dictionary.h"
 #include "editor/Bitmap.h"
 #include "editor/Canvas.h"
@@ -32,7 +33,7 @@ bool ControlValueLED::read(const Dictionary& entry)
 {
     ControlValue::read(entry);
     entry.get("valueon", valueOn_);
-    readImage(entry, "handle", handle_);
+    readSkinImage(entry, "handle", handle_);
     if (handle_ && getLocalRect().isEmpty())
         setSize(handle_->getFrameRect());
     return true;

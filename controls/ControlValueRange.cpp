@@ -1,6 +1,7 @@
 #include "controls/ControlValueRange.h"
 
 #include "controls/ControlValueSlider.h"
+#include "controls/SkinImage.h"
 #include "documents/Dictionary.h"
 #include "documents/ParameterValue.h"
 #include "editor/Bitmap.h"
@@ -29,7 +30,7 @@ Rect ControlValueRange::getSliderHandle() const
 bool ControlValueRange::read(const Dictionary& entry)
 {
     ControlValue::read(entry);
-    readImage(entry, "handle", handle_);
+    readSkinImage(entry, "handle", handle_);
     if (handle_ && getLocalRect().isEmpty())
     {
         Rect bounds = getBounds();

@@ -1,5 +1,6 @@
 #include "controls/ControlValueSlider.h"
 
+#include "controls/SkinImage.h"
 #include "documents/Dictionary.h"
 #include "editor/Bitmap.h"
 #include "editor/Canvas.h"
@@ -53,7 +54,7 @@ bool ControlValueSlider::read(const Dictionary& entry)
     setBounds(bounds);
     ControlValue::read(entry);
 
-    if (readImage(entry, "handle", handle_) && handle_ && getLocalRect().isEmpty())
+    if (readSkinImage(entry, "handle", handle_) && handle_ && getLocalRect().isEmpty())
     {
         bounds = getBounds();
         bounds.setSize(handle_->getFrameRect().width(), handle_->getFrameRect().height());
