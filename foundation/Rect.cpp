@@ -25,6 +25,22 @@ int32_t half(int64_t sum)
     return int32_t(sum / 2);
 }
 
+// Shifts the span from low to high, its length kept, so that it starts no lower than least, then so
+// that it ends no higher than most.
+void moveInside(int32_t& low, int32_t& high, int32_t least, int32_t most)
+{
+    if (low < least)
+    {
+        high = add(high, sub(least, low));
+        low = least;
+    }
+    if (high > most)
+    {
+        low = add(low, sub(most, high));
+        high = most;
+    }
+}
+
 } // namespace
 
 Rect::Rect(const Point& topLeft, const Point& bottomRight)
@@ -204,37 +220,14 @@ Rect& Rect::unite(const Rect& other)
 
 Rect& Rect::include(const Point& point)
 {
-    left = std::min(left, point.x);
-    top = std::min(top, point.y);
-    right = std::max(right, point.x);
-    bottom = std::max(bottom, point.y);
-    return *this;
+    return unite(Rect(point, point));
 }
 
 Rect& Rect::constrainTo(const Rect& bounds)
 {
     setSize(std::min(width(), bounds.width()), std::min(height(), bounds.height()));
-    if (left < bounds.left)
-    {
-        right = add(right, sub(bounds.left, left));
-        left = bounds.left;
-    }
-    if (right > bounds.right)
-    {
-        left = add(left, sub(bounds.right, right));
-        right = bounds.right;
-    }
-    if (top < bounds.top)
-    {
-        bottom = add(bottom, sub(bounds.top, top));
-        top = bounds.top;
-    }
-    if (bottom > bounds.bottom)
-    {
-        const int32_t shift = sub(bounds.bottom, bottom);
-        top = add(top, shift);
-        bottom = add(bottom, shift);
-    }
+    moveInside(left, right, bounds.left, bounds.right);
+    moveInside(top, bottom, bounds.top, bounds.bottom);
     return *this;
 }
 
