@@ -117,44 +117,45 @@ bool isCandidate(const TiXmlElement* element, const std::string& tag, const std:
     return own != nullptr && *own == name;
 }
 
-// The entry by the key rule: the first candidate whose "clone" is index, else the first at position
-// index or later.
+bool hasClone(const TiXmlElement* element, uint32_t index)
+{
+    const std::string* clone = element->Attribute(std::string("clone"));
+    bool digits = false;
+    return clone != nullptr && leadingInteger(*clone, digits) == int64_t{index};
+}
+
+// By position, the entry at position index among the candidates. Else by the key rule: the first
+// candidate whose "clone" is index, else the first at position index or later.
 TiXmlElement* findElement(const TiXmlNode* parent, const std::string& tag, const std::string& name,
-                          uint32_t index)
+                          uint32_t index, bool byPosition = false)
 {
     if (parent == nullptr)
         return nullptr;
     uint32_t k = 0;
     for (const TiXmlElement* child = parent->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement())
-    {
-        if (!isCandidate(child, tag, name))
-            continue;
-        if (const std::string* clone = child->Attribute(std::string("clone")))
-        {
-            bool digits = false;
-            if (leadingInteger(*clone, digits) == int64_t{index})
-                return const_cast<TiXmlElement*>(child);
-        }
-        if (k >= index)
+        if (isCandidate(child, tag, name) && ((!byPosition && hasClone(child, index)) || k++ == index))
             return const_cast<TiXmlElement*>(child);
-        ++k;
-    }
     return nullptr;
 }
 
-// The entry at position index among the candidates.
-TiXmlElement* findElementAt(const TiXmlNode* parent, const std::string& tag, const std::string& name,
-                            uint32_t index)
+// The entry of a key: in the typed form an element of the type's tag with the key as its "name", in
+// the plain form the element named by the key.
+TiXmlElement* findKeyed(const TiXmlNode* parent, bool typed, const std::string& typedTag, const std::string& key,
+                        uint32_t index, bool byPosition = false)
 {
-    if (parent == nullptr)
-        return nullptr;
-    uint32_t k = 0;
-    for (const TiXmlElement* child = parent->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement())
-        if (isCandidate(child, tag, name) && k++ == index)
-            return const_cast<TiXmlElement*>(child);
-    return nullptr;
+    return typed ? findElement(parent, typedTag, key, index, byPosition)
+                 : findElement(parent, key, "", index, byPosition);
+}
+
+// The entry's "display" attribute; false, out unchanged, when there is no entry or no such attribute.
+bool displayOf(const TiXmlElement* entry, std::string& out)
+{
+    const std::string* text = attributeOf(entry, "display");
+    if (text == nullptr)
+        return false;
+    out = *text;
+    return true;
 }
 
 TiXmlNode* childNode(const TiXmlNode* parent, uint32_t i)
@@ -176,10 +177,14 @@ uint32_t countNodes(const TiXmlNode* parent)
     return count;
 }
 
-void logRefusedName(const char* what, const std::string& name)
+// Whether a name may be written; a refused one is logged.
+bool admitName(const char* what, const std::string& name)
 {
+    if (Dictionary::isXmlName(name))
+        return true;
     if (Logger* logger = getLogger())
         logger->log(3, "Dictionary: %s \"%s\" is no XML name; nothing written", what, name.c_str());
+    return false;
 }
 
 // Appends a child and answers it, or null (and frees it) when the parent refuses.
@@ -191,6 +196,12 @@ TiXmlNode* append(TiXmlNode* parent, TiXmlNode* child)
     if (linked == nullptr)
         delete child;
     return linked;
+}
+
+TiXmlElement* appendElement(TiXmlNode* parent, TiXmlElement* child)
+{
+    TiXmlNode* linked = append(parent, child);
+    return linked != nullptr ? linked->ToElement() : nullptr;
 }
 
 } // namespace
@@ -359,11 +370,7 @@ bool Dictionary::findText(const std::string& key, const char* tag, uint32_t inde
             text = *own;
             return true;
         }
-    const bool typed = readTyped_ && !plainRule;
-    const std::string entryTag = typed ? std::string(tag) : key;
-    const std::string entryName = typed ? key : std::string();
-    const TiXmlElement* entry = byPosition ? findElementAt(node_, entryTag, entryName, index)
-                                           : findElement(node_, entryTag, entryName, index);
+    const TiXmlElement* entry = findKeyed(node_, readTyped_ && !plainRule, tag, key, index, byPosition);
     return entryText(entry, attribute, text);
 }
 
@@ -393,11 +400,8 @@ TiXmlElement* Dictionary::writeValue(const std::string& key, const std::string& 
     TiXmlElement* parent = element();
     if (parent == nullptr)
         return nullptr;
-    if (!isXmlName(key))
-    {
-        logRefusedName("the key", key);
+    if (!admitName("the key", key))
         return nullptr;
-    }
     const std::string stored = storedText(text);
     if (replace)
         if (TiXmlElement* entry = findElement(parent, key, "", index))
@@ -411,8 +415,7 @@ TiXmlElement* Dictionary::writeValue(const std::string& key, const std::string& 
         entry->SetAttribute("clone", toText(index));
     if (!stored.empty())
         entry->SetAttribute("value", stored);
-    TiXmlNode* linked = append(parent, entry);
-    return linked != nullptr ? linked->ToElement() : nullptr;
+    return appendElement(parent, entry);
 }
 
 template <DictionaryValue T>
@@ -424,13 +427,7 @@ TiXmlElement* Dictionary::set(const std::string& key, const T& value, uint32_t i
 bool Dictionary::readDisplay(const char* tag, uint32_t index, bool byPosition, std::string& display) const
 {
     const std::string entryTag = readTyped_ ? std::string(tag) : std::string();
-    const TiXmlElement* entry =
-        byPosition ? findElementAt(node_, entryTag, "", index) : findElement(node_, entryTag, "", index);
-    const std::string* text = entry != nullptr ? entry->Attribute(std::string("display")) : nullptr;
-    if (text == nullptr)
-        return false;
-    display = *text;
-    return true;
+    return displayOf(findElement(node_, entryTag, "", index, byPosition), display);
 }
 
 template <DictionaryValue T>
@@ -538,20 +535,12 @@ bool Dictionary::hasValue(const std::string& key) const
 
 bool Dictionary::getDisplayText(std::string& out, const std::string& tag, uint32_t index) const
 {
-    const std::string* text = attributeOf(findElement(node_, tag, "", index), "display");
-    if (text == nullptr)
-        return false;
-    out = *text;
-    return true;
+    return displayOf(findElement(node_, tag, "", index), out);
 }
 
 bool Dictionary::getDisplayTextAt(std::string& out, const std::string& tag, uint32_t index) const
 {
-    const std::string* text = attributeOf(findElementAt(node_, tag, "", index), "display");
-    if (text == nullptr)
-        return false;
-    out = *text;
-    return true;
+    return displayOf(findElement(node_, tag, "", index, true), out);
 }
 
 // --- Attributes and names ------------------------------------------------------------------------
@@ -565,13 +554,8 @@ std::string Dictionary::getAttribute(const std::string& name) const
 void Dictionary::setAttribute(const std::string& key, const std::string& name, const std::string& value)
 {
     TiXmlElement* target = key.empty() ? element() : findElement(node_, key, "", 0);
-    if (target == nullptr)
+    if (target == nullptr || !admitName("the attribute", name))
         return;
-    if (!isXmlName(name))
-    {
-        logRefusedName("the attribute", name);
-        return;
-    }
     target->SetAttribute(name, storedText(value));
 }
 
@@ -593,13 +577,8 @@ std::string Dictionary::getName() const
 void Dictionary::setName(const std::string& name)
 {
     TiXmlElement* own = element();
-    if (own == nullptr)
+    if (own == nullptr || !admitName("the name", name))
         return;
-    if (!isXmlName(name))
-    {
-        logRefusedName("the name", name);
-        return;
-    }
     own->SetValue(name);
 }
 
@@ -608,8 +587,7 @@ TiXmlElement* Dictionary::addInfo(const std::string& creator, const std::string&
     auto* info = new TiXmlElement("info");
     info->SetAttribute("creator", storedText(creator));
     info->SetAttribute("version", storedText(version));
-    TiXmlNode* linked = append(element(), info);
-    return linked != nullptr ? linked->ToElement() : nullptr;
+    return appendElement(element(), info);
 }
 
 bool Dictionary::getInfo(std::string& creator, std::string& version) const
@@ -634,7 +612,7 @@ Dictionary::View Dictionary::getElement(const std::string& key) const
 
 Dictionary::View Dictionary::getArray(const std::string& key) const
 {
-    return makeView(readTyped_ ? findElement(node_, "array", key, 0) : findElement(node_, key, "", 0));
+    return makeView(findKeyed(node_, readTyped_, "array", key, 0));
 }
 
 uint32_t Dictionary::getArraySize(const std::string& key) const
@@ -654,8 +632,7 @@ Dictionary::View Dictionary::getArrayDict(const std::string& key, const std::str
     const View list = getArray(key);
     if (!list)
         return nullptr;
-    return makeView(readTyped_ ? findElement(list->node_, "dict", name, 0)
-                               : findElement(list->node_, name, "", 0));
+    return makeView(findKeyed(list->node_, readTyped_, "dict", name, 0));
 }
 
 Dictionary::View Dictionary::addArray(const std::string& key)
@@ -668,11 +645,8 @@ Dictionary::View Dictionary::addDict(const std::string& key)
     TiXmlElement* parent = element();
     if (parent == nullptr)
         return nullptr;
-    if (!isXmlName(key))
-    {
-        logRefusedName("the key", key);
+    if (!admitName("the key", key))
         return nullptr;
-    }
     return makeView(append(parent, new TiXmlElement(key)));
 }
 
@@ -685,7 +659,7 @@ Dictionary::View Dictionary::findDict(const std::string& path, uint32_t index) c
         const size_t cut = rest.find_first_of("\\/");
         const std::string part = rest.substr(0, cut);
         rest = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
-        at = readTyped_ ? findElement(at, "dict", part, index) : findElement(at, part, "", index);
+        at = findKeyed(at, readTyped_, "dict", part, index);
     }
     return makeView(at);
 }
@@ -710,7 +684,7 @@ uint32_t Dictionary::countChildren(const std::string& tag) const
 
 Dictionary::View Dictionary::getChild(uint32_t i, const std::string& tag) const
 {
-    return makeView(tag.empty() ? childNode(node_, i) : findElementAt(node_, tag, "", i));
+    return makeView(tag.empty() ? childNode(node_, i) : findElement(node_, tag, "", i, true));
 }
 
 bool Dictionary::appendCopy(const Dictionary& other)
