@@ -6,6 +6,7 @@
 #include <bit>
 #include <cctype>
 #include <cstring>
+#include <tuple>
 
 namespace zevo
 {
@@ -17,26 +18,123 @@ namespace
 constexpr uint8_t standardGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                           0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-void writeUInt8(std::ostream& out, uint8_t value)
-{
-    out.put(static_cast<char>(value));
-}
-
-void writeFloat(std::ostream& out, float value)
-{
-    writeUInt32(out, std::bit_cast<uint32_t>(value));
-}
-
 void writeHeader(std::ostream& out, uint32_t id, uint32_t size)
 {
     writeUInt32(out, id);
     writeUInt32(out, size);
 }
 
-void writeText(std::ostream& out, const std::string& text)
+// One field of each type a record holds; a text is one word.
+void readField(WavChunkReader& body, uint8_t& field)
+{
+    field = body.readUInt8();
+}
+
+void readField(WavChunkReader& body, uint16_t& field)
+{
+    field = body.readUInt16();
+}
+
+void readField(WavChunkReader& body, uint32_t& field)
+{
+    field = body.readUInt32();
+}
+
+void readField(WavChunkReader& body, float& field)
+{
+    field = body.readFloat();
+}
+
+void readField(WavChunkReader& body, std::string& field)
+{
+    field = body.readWord();
+}
+
+void writeField(std::ostream& out, uint8_t value)
+{
+    out.put(static_cast<char>(value));
+}
+
+void writeField(std::ostream& out, uint16_t value)
+{
+    writeUInt16(out, value);
+}
+
+void writeField(std::ostream& out, uint32_t value)
+{
+    writeUInt32(out, value);
+}
+
+void writeField(std::ostream& out, float value)
+{
+    writeUInt32(out, std::bit_cast<uint32_t>(value));
+}
+
+void writeField(std::ostream& out, const std::string& text)
 {
     writeChars(out, text);
 }
+
+// A layout is a tuple of pointers to a record's members in file order, so that reading and writing
+// follow one list.
+template <class Record, class Layout>
+void readFields(WavChunkReader& body, Record& record, const Layout& layout)
+{
+    std::apply([&](auto... members) { (readField(body, record.*members), ...); }, layout);
+}
+
+template <class Record, class Layout>
+void writeFields(std::ostream& out, const Record& record, const Layout& layout)
+{
+    std::apply([&](auto... members) { (writeField(out, record.*members), ...); }, layout);
+}
+
+// A list of count entries, bounded by what the body holds.
+template <class Entry, class Layout>
+void readEntries(WavChunkReader& body, uint32_t count, uint32_t entrySize, std::vector<Entry>& entries,
+                 const Layout& layout)
+{
+    entries.assign(boundedCount(count, body.left(), entrySize), Entry());
+    for (Entry& entry : entries)
+        readFields(body, entry, layout);
+}
+
+template <class Entry, class Layout>
+void writeEntries(std::ostream& out, const std::vector<Entry>& entries, const Layout& layout)
+{
+    for (const Entry& entry : entries)
+        writeFields(out, entry, layout);
+}
+
+// The fields after identifier and size. The format's extensible tail, the lists' counts and the
+// sampler's vendor data are read and written around them.
+constexpr auto acidLayout =
+    std::make_tuple(&WavAcid::flags, &WavAcid::rootNote, &WavAcid::reserved1, &WavAcid::reserved2,
+                    &WavAcid::beats, &WavAcid::meterDenominator, &WavAcid::meterNumerator, &WavAcid::tempo);
+constexpr auto cuePointLayout =
+    std::make_tuple(&WavCuePoint::identifier, &WavCuePoint::position, &WavCuePoint::dataChunkId,
+                    &WavCuePoint::chunkStart, &WavCuePoint::blockStart, &WavCuePoint::sampleOffset);
+constexpr auto formatLayout =
+    std::make_tuple(&WavFormat::formatTag, &WavFormat::channels, &WavFormat::sampleRate,
+                    &WavFormat::bytesPerSecond, &WavFormat::blockAlign, &WavFormat::bitsPerSample);
+constexpr auto instrumentLayout =
+    std::make_tuple(&WavInstrument::unshiftedNote, &WavInstrument::fineTune, &WavInstrument::gain,
+                    &WavInstrument::lowNote, &WavInstrument::highNote, &WavInstrument::lowVelocity,
+                    &WavInstrument::highVelocity);
+constexpr auto labelLayout = std::make_tuple(&WavLabel::cuePointId, &WavLabel::text);
+constexpr auto labeledTextLayout =
+    std::make_tuple(&WavLabeledText::cuePointId, &WavLabeledText::sampleLength, &WavLabeledText::purpose,
+                    &WavLabeledText::country, &WavLabeledText::language, &WavLabeledText::dialect,
+                    &WavLabeledText::codePage, &WavLabeledText::text);
+constexpr auto segmentLayout =
+    std::make_tuple(&WavSegment::cuePointId, &WavSegment::length, &WavSegment::repeats);
+constexpr auto samplerLayout =
+    std::make_tuple(&WavSampler::manufacturer, &WavSampler::product, &WavSampler::samplePeriod,
+                    &WavSampler::unityNote, &WavSampler::pitchFraction, &WavSampler::smpteFormat,
+                    &WavSampler::smpteOffset);
+constexpr auto sampleLoopLayout =
+    std::make_tuple(&WavSampleLoop::cuePointId, &WavSampleLoop::type, &WavSampleLoop::start,
+                    &WavSampleLoop::end, &WavSampleLoop::fraction, &WavSampleLoop::playCount);
 
 } // namespace
 
@@ -112,67 +210,31 @@ uint32_t boundedCount(uint32_t count, uint64_t bodyLeft, uint32_t entrySize)
 
 void WavAcid::read(WavChunkReader& body)
 {
-    flags = body.readUInt32();
-    rootNote = body.readUInt16();
-    reserved1 = body.readUInt16();
-    reserved2 = body.readUInt32();
-    beats = body.readUInt32();
-    meterDenominator = body.readUInt16();
-    meterNumerator = body.readUInt16();
-    tempo = body.readFloat();
+    readFields(body, *this, acidLayout);
 }
 
 void WavAcid::write(std::ostream& out) const
 {
     writeHeader(out, id, size);
-    writeUInt32(out, flags);
-    writeUInt16(out, rootNote);
-    writeUInt16(out, reserved1);
-    writeUInt32(out, reserved2);
-    writeUInt32(out, beats);
-    writeUInt16(out, meterDenominator);
-    writeUInt16(out, meterNumerator);
-    writeFloat(out, tempo);
+    writeFields(out, *this, acidLayout);
 }
 
 void WavCue::read(WavChunkReader& body)
 {
-    const uint32_t count = boundedCount(body.readUInt32(), body.left(), pointSize);
-    points.assign(count, WavCuePoint());
-    for (WavCuePoint& point : points)
-    {
-        point.identifier = body.readUInt32();
-        point.position = body.readUInt32();
-        point.dataChunkId = body.readUInt32();
-        point.chunkStart = body.readUInt32();
-        point.blockStart = body.readUInt32();
-        point.sampleOffset = body.readUInt32();
-    }
+    const uint32_t count = body.readUInt32();
+    readEntries(body, count, pointSize, points, cuePointLayout);
 }
 
 void WavCue::write(std::ostream& out) const
 {
     writeHeader(out, id, size);
     writeUInt32(out, static_cast<uint32_t>(points.size()));
-    for (const WavCuePoint& point : points)
-    {
-        writeUInt32(out, point.identifier);
-        writeUInt32(out, point.position);
-        writeUInt32(out, point.dataChunkId);
-        writeUInt32(out, point.chunkStart);
-        writeUInt32(out, point.blockStart);
-        writeUInt32(out, point.sampleOffset);
-    }
+    writeEntries(out, points, cuePointLayout);
 }
 
 void WavFormat::read(WavChunkReader& body)
 {
-    formatTag = body.readUInt16();
-    channels = body.readUInt16();
-    sampleRate = body.readUInt32();
-    bytesPerSecond = body.readUInt32();
-    blockAlign = body.readUInt16();
-    bitsPerSample = body.readUInt16();
+    readFields(body, *this, formatLayout);
     subFormat = 0;
     if (formatTag != tagExtensible || body.left() < 24)
         return;
@@ -190,126 +252,70 @@ void WavFormat::read(WavChunkReader& body)
 void WavFormat::write(std::ostream& out) const
 {
     writeHeader(out, id, size);
-    writeUInt16(out, formatTag);
-    writeUInt16(out, channels);
-    writeUInt32(out, sampleRate);
-    writeUInt32(out, bytesPerSecond);
-    writeUInt16(out, blockAlign);
-    writeUInt16(out, bitsPerSample);
+    writeFields(out, *this, formatLayout);
 }
 
 void WavInstrument::read(WavChunkReader& body)
 {
-    unshiftedNote = body.readUInt8();
-    fineTune = body.readUInt8();
-    gain = body.readUInt8();
-    lowNote = body.readUInt8();
-    highNote = body.readUInt8();
-    lowVelocity = body.readUInt8();
-    highVelocity = body.readUInt8();
+    readFields(body, *this, instrumentLayout);
 }
 
 void WavInstrument::write(std::ostream& out) const
 {
     writeHeader(out, id, size);
-    for (const uint8_t value : {unshiftedNote, fineTune, gain, lowNote, highNote, lowVelocity, highVelocity})
-        writeUInt8(out, value);
+    writeFields(out, *this, instrumentLayout);
 }
 
 void WavLabel::read(WavChunkReader& body)
 {
-    cuePointId = body.readUInt32();
-    text = body.readWord();
+    readFields(body, *this, labelLayout);
 }
 
 void WavLabel::write(std::ostream& out) const
 {
     writeHeader(out, id, size);
-    writeUInt32(out, cuePointId);
-    writeText(out, text);
+    writeFields(out, *this, labelLayout);
 }
 
 void WavLabeledText::read(WavChunkReader& body)
 {
-    cuePointId = body.readUInt32();
-    sampleLength = body.readUInt32();
-    purpose = body.readUInt32();
-    country = body.readUInt16();
-    language = body.readUInt16();
-    dialect = body.readUInt16();
-    codePage = body.readUInt16();
-    text = body.readWord();
+    readFields(body, *this, labeledTextLayout);
 }
 
 void WavLabeledText::write(std::ostream& out) const
 {
     writeHeader(out, id, size);
-    writeUInt32(out, cuePointId);
-    writeUInt32(out, sampleLength);
-    writeUInt32(out, purpose);
-    writeUInt16(out, country);
-    writeUInt16(out, language);
-    writeUInt16(out, dialect);
-    writeUInt16(out, codePage);
-    writeText(out, text);
+    writeFields(out, *this, labeledTextLayout);
 }
 
 void WavPlaylist::read(WavChunkReader& body)
 {
-    const uint32_t count = boundedCount(body.readUInt32(), body.left(), segmentSize);
-    segments.assign(count, WavSegment());
-    for (WavSegment& segment : segments)
-    {
-        segment.cuePointId = body.readUInt32();
-        segment.length = body.readUInt32();
-        segment.repeats = body.readUInt32();
-    }
+    const uint32_t count = body.readUInt32();
+    readEntries(body, count, segmentSize, segments, segmentLayout);
 }
 
 void WavPlaylist::write(std::ostream& out) const
 {
     writeHeader(out, id, size);
     writeUInt32(out, static_cast<uint32_t>(segments.size()));
-    for (const WavSegment& segment : segments)
-    {
-        writeUInt32(out, segment.cuePointId);
-        writeUInt32(out, segment.length);
-        writeUInt32(out, segment.repeats);
-    }
+    writeEntries(out, segments, segmentLayout);
 }
 
 void WavSampler::read(WavChunkReader& body)
 {
-    manufacturer = body.readUInt32();
-    product = body.readUInt32();
-    samplePeriod = body.readUInt32();
-    unityNote = body.readUInt32();
-    pitchFraction = body.readUInt32();
-    smpteFormat = body.readUInt32();
-    smpteOffset = body.readUInt32();
+    readFields(body, *this, samplerLayout);
     const uint32_t count = body.readUInt32();
     samplerData = body.readUInt32();
-    loops.assign(boundedCount(count, body.left(), loopSize), WavSampleLoop());
-    for (WavSampleLoop& loop : loops)
-    {
-        loop.cuePointId = body.readUInt32();
-        loop.type = body.readUInt32();
-        loop.start = body.readUInt32();
-        loop.end = body.readUInt32();
-        loop.fraction = body.readUInt32();
-        loop.playCount = body.readUInt32();
-    }
+    readEntries(body, count, loopSize, loops, sampleLoopLayout);
 }
 
 void WavSampler::write(std::ostream& out) const
 {
     writeHeader(out, id, size);
-    for (const uint32_t value : {manufacturer, product, samplePeriod, unityNote, pitchFraction, smpteFormat,
-                                 smpteOffset, static_cast<uint32_t>(loops.size()), samplerData})
-        writeUInt32(out, value);
-    for (const WavSampleLoop& loop : loops)
-        for (const uint32_t value : {loop.cuePointId, loop.type, loop.start, loop.end, loop.fraction, loop.playCount})
-            writeUInt32(out, value);
+    writeFields(out, *this, samplerLayout);
+    writeUInt32(out, static_cast<uint32_t>(loops.size()));
+    writeUInt32(out, samplerData);
+    writeEntries(out, loops, sampleLoopLayout);
 }
 
 } // namespace zevo
