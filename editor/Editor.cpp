@@ -286,11 +286,20 @@ void Editor::redraw(platform::DrawContext* context, const Rect& clip)
 
 void Editor::paint(Canvas& canvas, const std::vector<Rect>& rects)
 {
-    if (!root_ || !hasWindow())
-    {
+    if (!paintEach(canvas, rects))
         addDirtyRect(getBounds());
-        return;
-    }
+}
+
+void Editor::paint(Canvas& canvas, const Rect& rect)
+{
+    if (!paintEach(canvas, {&rect, 1}))
+        addDirtyRect(rect); // the area waits for a later repaint
+}
+
+bool Editor::paintEach(Canvas& canvas, std::span<const Rect> rects)
+{
+    if (!root_ || !hasWindow())
+        return false;
     canvas.resetClip();
     for (const Rect& rect : rects)
         if (rect.width() != 0 && rect.height() != 0)
@@ -301,24 +310,7 @@ void Editor::paint(Canvas& canvas, const std::vector<Rect>& rects)
         }
     canvas.resetOrigin();
     canvas.resetClip();
-}
-
-void Editor::paint(Canvas& canvas, const Rect& rect)
-{
-    if (!root_ || !hasWindow())
-    {
-        addDirtyRect(rect); // the area waits for a later repaint
-        return;
-    }
-    canvas.resetClip();
-    if (rect.width() != 0 && rect.height() != 0)
-    {
-        canvas.beginPaint(rect, true);
-        root_->render(canvas, rect);
-        canvas.endPaint();
-    }
-    canvas.resetOrigin();
-    canvas.resetClip();
+    return true;
 }
 
 void Editor::paintInto(platform::DrawContext* context)

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -281,6 +282,8 @@ protected:
     void drainMessages();
 
 private:
+    // The rectangles through the root's render; false, nothing painted, without root or window.
+    bool paintEach(Canvas& canvas, std::span<const Rect> rects);
     bool receiveWindow(WindowMessage& message);
     bool receiveMenuCommand(int64_t command);
     bool receiveMove(WindowMessage& message, const Point& point);
