@@ -50,16 +50,6 @@ PluginInfo::PluginInfo() = default;
 
 PluginInfo::~PluginInfo() = default;
 
-void PluginInfo::init()
-{
-    zevo::PluginInfo::init();
-}
-
-std::string PluginInfo::getSystemInfoText() const
-{
-    return zevo::PluginInfo::getSystemInfoText();
-}
-
 std::string PluginInfo::getAboutText() const
 {
     std::string text;
@@ -106,11 +96,6 @@ void PluginInfo::setFont(int32_t index, const zevo::Font& font)
 zevo::Plugin* PluginInfo::createPlugin(zevo::HostInterface* host, int32_t tag)
 {
     return new Plugin(host, tag);
-}
-
-zevo::Module* PluginInfo::createModule(zevo::Plugin* plugin, const zevo::Settings& specification)
-{
-    return zevo::PluginInfo::createModule(plugin, specification);
 }
 
 zevo::Editor* PluginInfo::createEditor(zevo::Plugin* plugin, zevo::Module* module)

@@ -21,8 +21,6 @@ public:
     PluginInfo();
     ~PluginInfo() override;
 
-    void init() override;
-    std::string getSystemInfoText() const override;
     // Three credit lines joined by three blanks, then three blanks and the skin's information text
     // when there is one.
     std::string getAboutText() const override;
@@ -45,10 +43,9 @@ public:
     zevo::Font getFont(int32_t index) const override;
     void setFont(int32_t index, const zevo::Font& font) override;
 
-    // A plain zevo::Module; the product's plug-in, editor (Editor), engine and control factory
-    // (Controls, which makes the overload lamp).
+    // The product's plug-in, editor (Editor), engine and control factory (Controls, which makes the
+    // overload lamp); the module is the framework's plain one.
     zevo::Plugin* createPlugin(zevo::HostInterface* host, int32_t tag) override;
-    zevo::Module* createModule(zevo::Plugin* plugin, const zevo::Settings& specification) override;
     zevo::Editor* createEditor(zevo::Plugin* plugin, zevo::Module* module) override;
     zevo::Engine* createEngine(zevo::Module* module) override;
     zevo::ControlManager* createControlManager(zevo::Editor* editor) override;
