@@ -1,5 +1,6 @@
 #include "controls/ControlKeyboard.h"
 
+#include "controls/DroppedFile.h"
 #include "documents/Dictionary.h"
 #include "documents/Settings.h"
 #include "editor/Bitmap.h"
@@ -261,20 +262,7 @@ bool ControlKeyboard::glide(const Point& point)
 
 bool ControlKeyboard::dropSample(const WindowMessage& message)
 {
-    std::string path;
-    int32_t start = 0;
-    int32_t end = 0;
-    if (message.getId() == WindowMessage::idHostDrop)
-    {
-        const auto* text = static_cast<const char*>(message.getValue().getPointer());
-        path = text ? text : "";
-    }
-    else
-    {
-        path = message.getDrop().text;
-        start = message.getDrop().start;
-        end = message.getDrop().end;
-    }
+    const auto [path, start, end] = droppedFile(message);
     SampleStore* store = sampleStore();
     const std::string id = store ? store->addFile(File(path)) : std::string();
     ZoneManager* zones = zoneManager();

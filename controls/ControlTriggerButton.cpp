@@ -1,5 +1,6 @@
 #include "controls/ControlTriggerButton.h"
 
+#include "controls/DroppedFile.h"
 #include "documents/ParameterValue.h"
 #include "foundation/Message.h"
 #include "plugin/Module.h"
@@ -55,16 +56,8 @@ void ControlTriggerButton::trigger(int32_t state, float value, int32_t origin)
 
 bool ControlTriggerButton::dropSample(const WindowMessage& message)
 {
-    std::string path;
-    if (message.getId() == WindowMessage::idHostDrop)
-    {
-        const auto* text = static_cast<const char*>(message.getValue().getPointer());
-        path = text ? text : "";
-    }
-    else
-        path = message.getDrop().text;
     SampleStore* store = sampleStore();
-    const std::string id = store ? store->addFile(File(path)) : std::string();
+    const std::string id = store ? store->addFile(File(droppedFile(message).text)) : std::string();
     if (!id.empty())
     {
         if (ZoneManager* zones = zoneManager())
