@@ -3,10 +3,10 @@
 #include "sampler/Sample.h"
 
 #include "foundation/File.h"
+#include "sampler/RegularFile.h"
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <fstream>
 
 namespace zevo
@@ -37,12 +37,8 @@ void Sample::loadMarkers(const File& file)
 {
     File markers(file);
     markers.setExtension("mrk");
-    std::error_code error;
-    // Regular files only: a pipe under that name would block the reader.
     std::ifstream in;
-    if (std::filesystem::is_regular_file(markers.path(), error))
-        in.open(markers.path());
-    if (!in.is_open())
+    if (!openRegularFile(in, markers))
     {
         regions_.assign(1, SampleRegion(0, end_ - 1));
         return;

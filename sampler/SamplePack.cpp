@@ -4,8 +4,8 @@
 #include "foundation/IOStream.h"
 #include "foundation/Logger.h"
 #include "sampler/MemoryStreams.h"
+#include "sampler/RegularFile.h"
 
-#include <filesystem>
 #include <fstream>
 
 namespace zevo
@@ -29,11 +29,8 @@ std::string printable(const std::string& name)
 
 std::vector<SamplePackEntry> readSamplePack(const File& file, Radio* owner)
 {
-    std::error_code error;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(file.path(), error))
-        in.open(file.path(), std::ios::binary);
-    if (!in.is_open())
+    if (!openRegularFile(in, file))
         return {};
     return readSamplePack(in, owner, file.path());
 }

@@ -3,10 +3,10 @@
 #include "foundation/File.h"
 #include "foundation/IOStream.h"
 #include "foundation/Logger.h"
+#include "sampler/RegularFile.h"
 
 #include <algorithm>
 #include <bit>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -203,12 +203,8 @@ bool SampleWav::setTempo(double)
 
 Error SampleWav::load(const File& file, bool withData)
 {
-    // Regular files only: a pipe or device under a sample's name would block or never end.
-    std::error_code error;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(file.path(), error))
-        in.open(file.path(), std::ios::binary);
-    if (!in.is_open())
+    if (!openRegularFile(in, file))
         return ErrorImportFailed(__PRETTY_FUNCTION__, file);
     return load(in, withData);
 }
