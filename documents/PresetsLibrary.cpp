@@ -430,22 +430,25 @@ std::vector<int32_t> PresetsLibrary::getHeldSlots() const
 
 int32_t PresetsLibrary::getNextFavorite() const
 {
-    const std::vector<int32_t> held = getHeldSlots();
-    if (held.empty())
-        return getCurrentIndex();
-    const auto found = std::find(held.begin(), held.end(), getCurrentFavorite());
-    const auto next = found == held.end() || found + 1 == held.end() ? held.begin() : found + 1;
-    return getFavorite(*next);
+    return getFavoriteBeside(true);
 }
 
 int32_t PresetsLibrary::getPreviousFavorite() const
 {
+    return getFavoriteBeside(false);
+}
+
+int32_t PresetsLibrary::getFavoriteBeside(bool forward) const
+{
     const std::vector<int32_t> held = getHeldSlots();
     if (held.empty())
         return getCurrentIndex();
+    const size_t count = held.size();
     const auto found = std::find(held.begin(), held.end(), getCurrentFavorite());
-    const auto previous = found == held.end() || found == held.begin() ? held.end() - 1 : found - 1;
-    return getFavorite(*previous);
+    if (found == held.end())
+        return getFavorite(forward ? held.front() : held.back());
+    const size_t at = static_cast<size_t>(found - held.begin());
+    return getFavorite(held[forward ? (at + 1) % count : (at + count - 1) % count]);
 }
 
 } // namespace zevo

@@ -162,6 +162,8 @@ private:
     bool isPosition(int32_t position) const;
     // The slots that hold a position, in slot order.
     std::vector<int32_t> getHeldSlots() const;
+    // getNextFavorite, or getPreviousFavorite when not forward.
+    int32_t getFavoriteBeside(bool forward) const;
 
     Settings* initArgument_ = nullptr;
     std::vector<std::unique_ptr<Preset>> presets_;
