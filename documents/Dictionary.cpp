@@ -375,23 +375,26 @@ bool Dictionary::findText(const std::string& key, const char* tag, uint32_t inde
 }
 
 template <DictionaryValue T>
-bool Dictionary::get(const std::string& key, T& out, uint32_t index, const std::string& attribute) const
+bool Dictionary::readValue(const std::string& key, T& out, uint32_t index, const std::string& attribute,
+                           bool byPosition) const
 {
     std::string text;
-    if (!findText(key, typedTag<T>(), index, attribute, false, false, text))
+    if (!findText(key, typedTag<T>(), index, attribute, byPosition, false, text))
         return false;
     fromText(text, out);
     return true;
 }
 
 template <DictionaryValue T>
+bool Dictionary::get(const std::string& key, T& out, uint32_t index, const std::string& attribute) const
+{
+    return readValue(key, out, index, attribute, false);
+}
+
+template <DictionaryValue T>
 bool Dictionary::getAt(const std::string& key, T& out, uint32_t index, const std::string& attribute) const
 {
-    std::string text;
-    if (!findText(key, typedTag<T>(), index, attribute, true, false, text))
-        return false;
-    fromText(text, out);
-    return true;
+    return readValue(key, out, index, attribute, true);
 }
 
 TiXmlElement* Dictionary::writeValue(const std::string& key, const std::string& text, uint32_t index,

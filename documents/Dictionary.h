@@ -262,6 +262,10 @@ private:
     void replaceDocument(Document document, TiXmlNode* at);
     bool findText(const std::string& key, const char* typedTag, uint32_t index, const std::string& attribute,
                   bool byPosition, bool plainRule, std::string& text) const;
+    // get, or getAt by position.
+    template <DictionaryValue T>
+    bool readValue(const std::string& key, T& out, uint32_t index, const std::string& attribute,
+                   bool byPosition) const;
     TiXmlElement* writeValue(const std::string& key, const std::string& text, uint32_t index, bool replace);
     bool readDisplay(const char* typedTag, uint32_t index, bool byPosition, std::string& display) const;
     bool adopt(const std::string& text, Document document, const std::string& source);
