@@ -1,6 +1,7 @@
 #include "controls/Control.h"
 
 #include "controls/ControlScrollbar.h"
+#include "controls/EntryRect.h"
 #include "controls/SkinImage.h"
 #include "controls/TimerAnimation.h"
 #include "documents/Dictionary.h"
@@ -599,10 +600,7 @@ void Control::setVisible(bool show)
     if (show == ((getFlags() & flagVisible) != 0))
         return;
     stopFade();
-    if (show)
-        setFlags(flagVisible, 0);
-    else
-        clearFlags(flagVisible);
+    setFlags(flagVisible, 0, show);
     invalidate(true);
 }
 
@@ -619,10 +617,7 @@ void Control::setOpacity(float opacity)
 {
     stopFade();
     opacity_ = opacity > 1.0f ? 1.0f : (opacity > 0.0f ? opacity : 0.0f); // not-a-number gives 0
-    if (opacity_ < 0.99f)
-        setFlags(flagTranslucent, 0);
-    else
-        clearFlags(flagTranslucent);
+    setFlags(flagTranslucent, 0, opacity_ < 0.99f);
     setNeedsRedraw(true);
 }
 
@@ -751,14 +746,8 @@ bool Control::read(const Dictionary& entry)
 
 void Control::readCommonKeys(const Dictionary& entry)
 {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    entry.get("x", x);
-    entry.get("y", y);
-    entry.get("width", width);
-    entry.get("height", height);
+    EntryRect place;
+    place.read(entry);
     entry.get("id", id_);
     entry.get("label", label_);
     entry.get("tooltip", tooltip_);
@@ -788,23 +777,17 @@ void Control::readCommonKeys(const Dictionary& entry)
     if (backgroundImage_)
     {
         const Rect image = backgroundImage_->getImageRect();
-        if (width == 0)
-            width = image.width();
-        if (height == 0)
-            height = image.height();
+        if (place.width == 0)
+            place.width = image.width();
+        if (place.height == 0)
+            place.height = image.height();
     }
-    setBounds(Rect(x, y, width, height));
+    setBounds(place.toRect());
     if (const Dictionary::View thumbnail = entry.getElement("thumbnail"))
     {
-        int32_t tx = x;
-        int32_t ty = y;
-        int32_t tw = width / 4;
-        int32_t th = height / 4;
-        thumbnail->get("x", tx);
-        thumbnail->get("y", ty);
-        thumbnail->get("width", tw);
-        thumbnail->get("height", th);
-        setThumbnailRect(Rect(tx, ty, tw, th));
+        EntryRect shrunk{place.x, place.y, place.width / 4, place.height / 4};
+        shrunk.read(*thumbnail);
+        setThumbnailRect(shrunk.toRect());
         setFlags(flagThumbnail | flagVisible, 0);
         boundsChanged();
     }
@@ -948,12 +931,7 @@ void Control::focusChanged(bool gained)
     if (isVisible())
         invalidate(true);
     if (hasThumbnailInTree())
-    {
-        if (gained)
-            clearFlags(flagThumbnail);
-        else
-            setFlags(flagThumbnail, 0);
-    }
+        setFlags(flagThumbnail, 0, !gained);
     else
         setVisible(gained);
     boundsChanged();
@@ -972,12 +950,7 @@ bool Control::handleParameterMessage(const ParameterMessage& message)
                 match = std::fabs(double(message.getNormalized()) - double(visibilityValue_)) <
                         normalizedStep(*shown) / 2.0;
         if (visibilityDisables_)
-        {
-            if (match)
-                setFlags(flagEnabled, 0);
-            else
-                clearFlags(flagEnabled);
-        }
+            setFlags(flagEnabled, 0, match);
         else
             setVisible(match);
         invalidate(true);

@@ -1,6 +1,7 @@
 #include "controls/ControlAboutScreen.h"
 
 #include "controls/ControlContainer.h"
+#include "controls/EntryRect.h"
 #include "documents/Dictionary.h"
 #include "documents/Parameter.h"
 #include "editor/Canvas.h"
@@ -64,12 +65,9 @@ bool ControlAboutScreen::read(const Dictionary& entry)
     Control::read(entry);
     if (const auto text = entry.getElement("text"))
     {
-        int32_t x = textRect_.left, y = textRect_.top, width = textRect_.width(), height = textRect_.height();
-        text->get("x", x);
-        text->get("y", y);
-        text->get("width", width);
-        text->get("height", height);
-        textRect_ = Rect(x, y, width, height);
+        EntryRect place{textRect_.left, textRect_.top, textRect_.width(), textRect_.height()};
+        place.read(*text);
+        textRect_ = place.toRect();
     }
     std::string name;
     if (entry.get("parameter", name) && !name.empty())
