@@ -141,8 +141,8 @@ TiXmlElement* findElement(const TiXmlNode* parent, const std::string& tag, const
 
 // The entry of a key: in the typed form an element of the type's tag with the key as its "name", in
 // the plain form the element named by the key.
-TiXmlElement* findKeyed(const TiXmlNode* parent, bool typed, const std::string& typedTag, const std::string& key,
-                        uint32_t index, bool byPosition = false)
+TiXmlElement* findKeyed(const TiXmlNode* parent, bool typed, const std::string& typedTag,
+                        const std::string& key, uint32_t index, bool byPosition = false)
 {
     return typed ? findElement(parent, typedTag, key, index, byPosition)
                  : findElement(parent, key, "", index, byPosition);
