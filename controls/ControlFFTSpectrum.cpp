@@ -172,22 +172,24 @@ float ControlFFTSpectrum::getNormaliser() const
     return normaliser_;
 }
 
-std::vector<float> ControlFFTSpectrum::getLevels() const
+template <class Reading>
+std::vector<float> ControlFFTSpectrum::readMeters(Reading reading) const
 {
     CriticalSection::Guard guard(bandsLock_);
-    std::vector<float> levels;
+    std::vector<float> values;
     for (const auto& meter : bandMeters_)
-        levels.push_back(meter->getLevel());
-    return levels;
+        values.push_back(reading(*meter));
+    return values;
+}
+
+std::vector<float> ControlFFTSpectrum::getLevels() const
+{
+    return readMeters([](const VUMeterPeak& meter) { return meter.getLevel(); });
 }
 
 std::vector<float> ControlFFTSpectrum::getPeaks() const
 {
-    CriticalSection::Guard guard(bandsLock_);
-    std::vector<float> peaks;
-    for (const auto& meter : bandMeters_)
-        peaks.push_back(meter->getPeak());
-    return peaks;
+    return readMeters([](const VUMeterPeak& meter) { return meter.getPeak(); });
 }
 
 void ControlFFTSpectrum::draw(Canvas& canvas, const Rect&)

@@ -76,6 +76,9 @@ protected:
 
 private:
     static Timer& sharedTimer();
+    // What the reading answers of each band's meter, under the bands' lock.
+    template <class Reading>
+    std::vector<float> readMeters(Reading reading) const;
 
     mutable CriticalSection bandsLock_;
     std::shared_ptr<SpectrumAnalyzer> analyser_ ZEVO_GUARDED_BY(bandsLock_);
