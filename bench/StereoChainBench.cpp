@@ -128,28 +128,26 @@ void productEngine(benchmark::State& state)
         module.parameter("Drive")->setNormalized(0.5f, ParameterMessage::originHost);
         module.parameter("Compare")->setNormalized(1.0f, ParameterMessage::originHost);
     }
-    // The host's inputs for every block of the signal, pointed at before the clock runs: the host's
-    // work, not the engine's.
-    std::vector<IOPinConfig> inputs;
-    for (size_t first = 0; first + static_cast<size_t>(block) <= signalFrames; first += static_cast<size_t>(block))
-    {
-        inputs.emplace_back(2, 1);
-        inputs.back().getPin(0)->setChannelBuffer(1, const_cast<float*>(signal.left.data()) + first, block);
-        inputs.back().getPin(0)->setChannelBuffer(3, const_cast<float*>(signal.right.data()) + first, block);
-    }
+    // One configuration of each side, re-pointed at the next block of the signal every time, as the host
+    // binding drives the engine; the pointing is counted with the engine.
+    IOPinConfig inputs(2, 1);
+    IOPin::Channel* const inputLeft = inputs.getPin(0)->getChannelForSpeaker(1);
+    IOPin::Channel* const inputRight = inputs.getPin(0)->getChannelForSpeaker(3);
     IOPinConfig outputs(2, 1);
     std::vector<float> outL(static_cast<size_t>(block)), outR(static_cast<size_t>(block));
     outputs.getPin(0)->setChannelBuffer(1, outL.data(), block);
     outputs.getPin(0)->setChannelBuffer(3, outR.data(), block);
     const FlushDenormals flush;
-    size_t next = 0;
+    size_t first = 0;
     for (auto _ : state)
     {
-        engine.render(inputs[next], outputs, block);
+        inputLeft->pointAt(const_cast<float*>(signal.left.data()) + first, block);
+        inputRight->pointAt(const_cast<float*>(signal.right.data()) + first, block);
+        engine.render(inputs, outputs, block);
         benchmark::DoNotOptimize(outL.data());
         benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
-        next = (next + 1) % inputs.size();
+        first = (first + static_cast<size_t>(block)) % signalFrames;
     }
     setCounters(state, block);
 }
