@@ -19,6 +19,7 @@
 #include "realtime/RelaxedAtomic.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/HostFixtures.h"
+#include "tests/support/MissionFixtures.h"
 #include "tests/support/PluginInfoStub.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/UserPreferencesFixture.h"
@@ -256,14 +257,7 @@ protected:
         TestPlugin::channelCopies = 1;
         TestPlugin::replicated = "Channel";
         std::filesystem::copy_file(pluginDataPath("Settings.xml"), install_.str() + "/Settings.xml");
-        const std::string installPath = install_.str();
-        System::setInstallationValueReader(
-            [installPath](const std::string& name) -> std::optional<std::string>
-            {
-                if (name == "InstallPath")
-                    return installPath;
-                return std::nullopt;
-            });
+        readInstallationFrom(install_.str());
         previous_ = setProductDescription(&info_);
         info_.init();
     }

@@ -1,7 +1,10 @@
 #include "tests/support/MissionFixtures.h"
 
+#include "foundation/System.h"
+
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 namespace zevo::test
 {
@@ -32,6 +35,13 @@ std::string productResources()
 {
     const char* folder = std::getenv("ZEVO_RESOURCES");
     return folder && *folder ? folder : ZEVO_PRODUCT_RESOURCES;
+}
+
+void readInstallationFrom(const std::string& folder)
+{
+    System::setInstallationValueReader([folder](const std::string& name) -> std::optional<std::string> {
+        return name == "InstallPath" ? std::optional<std::string>(folder) : std::nullopt;
+    });
 }
 
 InstalledProduct::InstalledProduct()

@@ -69,6 +69,10 @@ std::string resourcesData();
 // installation value "InstallPath" at it to run with them.
 std::string productResources();
 
+// The installation values read as those of a product installed in folder: "InstallPath" is the
+// folder, nothing else is set. Undo with System::setInstallationValueReader(nullptr).
+void readInstallationFrom(const std::string& folder);
+
 // A product installed in temporary folders and hives for one test, with the start's log file.
 class InstalledProduct
 {

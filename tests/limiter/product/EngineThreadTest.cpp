@@ -81,9 +81,7 @@ class ProductPluginThreads : public test::UserPreferencesTest
 TEST_F(ProductPluginThreads, PresetsChangeWhileThePluginRenders)
 {
     const std::string folder = test::productResources();
-    System::setInstallationValueReader([folder](const std::string& name) -> std::optional<std::string> {
-        return name == "InstallPath" ? std::optional<std::string>(folder) : std::nullopt;
-    });
+    test::readInstallationFrom(folder);
     const test::InstalledDescription description;
     ASSERT_NE(dynamic_cast<Vantrel::Limiter::PluginInfo*>(getPluginInfo()), nullptr);
     getPluginInfo()->init();

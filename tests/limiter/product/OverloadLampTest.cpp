@@ -21,7 +21,6 @@
 
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace
@@ -36,12 +35,7 @@ protected:
     void SetUp() override
     {
         UserPreferencesTest::SetUp();
-        const std::string folder = test::productResources();
-        System::setInstallationValueReader([folder](const std::string& name) -> std::optional<std::string> {
-            if (name == "InstallPath")
-                return folder;
-            return std::nullopt;
-        });
+        test::readInstallationFrom(test::productResources());
         getPluginInfo()->init();
         platform::setTimeSource(&clock_);
         plugin_.reset(Plugin::createInstance(&host_, 0));

@@ -61,11 +61,7 @@ protected:
     // The product as installed in the folder, its resource cache the process's.
     void install(const std::string& folder)
     {
-        System::setInstallationValueReader([folder](const std::string& name) -> std::optional<std::string> {
-            if (name == "InstallPath")
-                return folder;
-            return std::nullopt;
-        });
+        test::readInstallationFrom(folder);
         editor_.reset();
         setResources(previous_);
         resources_ = std::make_unique<Resources>(nullptr);
